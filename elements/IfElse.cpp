@@ -1,0 +1,50 @@
+#include "elements/IfElse.h"
+
+namespace el {
+
+namespace {
+int compareNoCase(const std::string& a, const std::string& b) {
+  auto up = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    int x = up(static_cast<unsigned char>(a[i])), y = up(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+template <class T>
+int order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+}  // namespace
+
+bool IfElse::test(int type, const Value& a, const Value& b) {
+  int c;
+  if (a.kind() == Value::Kind::Text) {
+    if (type == Equal || type == NotEqual) {
+      bool same = a.toText() == b.toText();
+      return type == Equal ? same : !same;
+    }
+    c = compareNoCase(a.toText(), b.toText());
+  } else if (a.kind() == Value::Kind::Real) {
+    c = order(a.toReal(), b.toReal());
+  } else {
+    c = order(a.toInt(), b.toInt());
+  }
+  switch (type) {
+    case Equal: return c == 0;
+    case Less: return c < 0;
+    case Greater: return c > 0;
+    case LessOrEqual: return c <= 0;
+    case GreaterOrEqual: return c >= 0;
+    case NotEqual: return c != 0;
+  }
+  return false;
+}
+
+void IfElse::compare(const Value& v) {
+  Value a = readData(op1, op1Own_, v);
+  Value b = readData(op2, op2Own_, v);
+  (test(type_, a, b) ? onTrue : onFalse).fire(v);
+}
+
+}  // namespace el

@@ -1,0 +1,56 @@
+// The platform services besides the window toolkit: performance counter,
+// resources, registry and sound. Each has a Win32 implementation and a fake.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace el {
+
+// The high-resolution performance counter.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int64_t ticks() = 0;
+  virtual int64_t ticksPerSecond() = 0;
+};
+
+// Resources of the program's own module, found by name (case ignored).
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  virtual std::optional<std::string> find(const std::string& name, int type) = 0;
+};
+constexpr int kResourceTypeData = 100;
+
+// A text resource read up to its first zero byte; missing gives "".
+std::string resourceText(Resources& res, const std::string& name);
+
+struct RegistryValue {
+  std::string name;
+  uint32_t type = 0;  // REG_SZ is 1
+  std::string data;   // raw bytes as stored
+};
+constexpr uint32_t kRegSz = 1;
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Values of a key under HKEY_LOCAL_MACHINE in enumeration order;
+  // nullopt when the key cannot be opened or counted.
+  virtual std::optional<std::vector<RegistryValue>> localMachineValues(const std::string& path) = 0;
+};
+
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  // A regular file of that name in the current folder (folders do not count).
+  virtual bool fileExists(const std::string& name) = 0;
+  virtual void playFile(const std::string& name, bool async) = 0;
+  // A complete wave file image; it stays valid while it plays.
+  virtual void playImage(const std::string& image, bool async) = 0;
+  virtual void stop() = 0;
+};
+
+}  // namespace el

@@ -1,0 +1,98 @@
+#include "elements/value.h"
+
+#include <cmath>
+#include <limits>
+
+namespace el {
+
+Value Value::integer(int32_t v) {
+  Value r;
+  r.kind_ = Kind::Integer;
+  r.int_ = v;
+  return r;
+}
+
+Value Value::text(std::string v) {
+  Value r;
+  r.kind_ = Kind::Text;
+  r.text_ = std::move(v);
+  return r;
+}
+
+Value Value::real(double v) {
+  Value r;
+  r.kind_ = Kind::Real;
+  r.real_ = v;
+  return r;
+}
+
+int32_t parseLeadingInt(const std::string& s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  uint32_t acc = 0;  // unsigned: overflow wraps instead of being undefined
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+    acc = acc * 10u + static_cast<uint32_t>(s[i] - '0');
+  if (negative) acc = 0u - acc;
+  return static_cast<int32_t>(acc);
+}
+
+std::string Value::toText() const {
+  switch (kind_) {
+    case Kind::Null: return {};
+    case Kind::Integer: return std::to_string(int_);
+    case Kind::Text: return text_;
+    case Kind::Real: {
+      std::string s = std::to_string(real_);
+      // Trim the fixed six decimals to the shortest plain form.
+      if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+      }
+      return s;
+    }
+  }
+  return {};
+}
+
+int32_t Value::toInt() const {
+  switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return int_;
+    case Kind::Text: return parseLeadingInt(text_);
+    case Kind::Real: {
+      if (std::isnan(real_)) return 0;
+      double r = std::nearbyint(real_);
+      if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+      if (r <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+      return static_cast<int32_t>(r);
+    }
+  }
+  return 0;
+}
+
+bool Value::toBool() const { return !(kind_ == Kind::Integer && int_ == 0); }
+
+double Value::toReal() const {
+  switch (kind_) {
+    case Kind::Real: return real_;
+    case Kind::Integer: return int_;
+    default: return toInt();
+  }
+}
+
+bool Value::operator==(const Value& o) const {
+  if (kind_ != o.kind_) return false;
+  switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Integer: return int_ == o.int_;
+    case Kind::Text: return text_ == o.text_;
+    case Kind::Real: return real_ == o.real_;
+  }
+  return false;
+}
+
+}  // namespace el

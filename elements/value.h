@@ -1,0 +1,46 @@
+// A data value: what an event carries and a data point yields.
+// Text is a length-counted byte string (Windows-1251 where readable) and may
+// hold zero bytes; nothing here treats a zero byte as an end mark.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace el {
+
+class Value {
+ public:
+  enum class Kind { Null, Integer, Text, Real };
+
+  Value() = default;
+  static Value integer(int32_t v);
+  static Value text(std::string v);
+  static Value real(double v);
+
+  Kind kind() const { return kind_; }
+  bool isNull() const { return kind_ == Kind::Null; }
+
+  // Conversions used everywhere: decimal digits for integers, the empty text
+  // for null; a text reads an optional sign and the digits up to the first
+  // other character; a real rounds to the nearest integer.
+  std::string toText() const;
+  int32_t toInt() const;
+  // Only the integer 0 is false.
+  bool toBool() const;
+  double toReal() const;
+
+  bool operator==(const Value& o) const;
+  bool operator!=(const Value& o) const { return !(*this == o); }
+
+ private:
+  Kind kind_ = Kind::Null;
+  int32_t int_ = 0;
+  double real_ = 0;
+  std::string text_;
+};
+
+// Reads "[+|-]digits..." the way every text-to-number conversion here does:
+// no leading blanks, stops at the first non-digit, no digits give 0. Values
+// outside the 32-bit range wrap as the 32-bit arithmetic of the original did.
+int32_t parseLeadingInt(const std::string& s);
+
+}  // namespace el

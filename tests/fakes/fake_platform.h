@@ -1,0 +1,199 @@
+// Recording fakes of the platform layer, for host tests of elements and
+// schemas. Time is a fake performance counter that advances as it is read,
+// so busy waits end; timers follow window-message timer rules on that clock.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "elements/platform/services.h"
+#include "elements/platform/toolkit.h"
+
+namespace fake {
+
+using namespace el;
+
+class FakeClock : public Clock {
+ public:
+  // One counter tick is one microsecond; each read moves time on by `step`.
+  int64_t ticks() override { return nowUs_ += step; }
+  int64_t ticksPerSecond() override { return 1000000; }
+  int64_t nowUs() const { return nowUs_; }
+  double nowMs() const { return nowUs_ / 1000.0; }
+  void advanceUs(int64_t us) { nowUs_ += us; }
+  int64_t step = 1;
+
+ private:
+  int64_t nowUs_ = 0;
+};
+
+struct DrawOp {
+  std::string op;  // "fill", "line", "pixel", "bitmap", "pixels"
+  Rect rect;       // fill/bitmap/pixels: the area; line: x1,y1 in left,top and x2,y2 in width,height
+  Color color;
+};
+
+class RecordingCanvas : public Canvas {
+ public:
+  void fillRect(const Rect& r, Color c) override { ops.push_back({"fill", r, c}); }
+  void line(int x1, int y1, int x2, int y2, Color c) override {
+    ops.push_back({"line", {x1, y1, x2, y2}, c});
+  }
+  void setPixel(int x, int y, Color c) override { ops.push_back({"pixel", {x, y, 1, 1}, c}); }
+  void drawBitmap(const Bitmap&, const Rect& dst, bool smooth) override {
+    ops.push_back({"bitmap", dst, Color::rgb(smooth, 0, 0)});
+  }
+  void drawPixels(int x, int y, int w, int h, const uint32_t* px) override {
+    ops.push_back({"pixels", {x, y, w, h}, Color()});
+    lastPixels.assign(px, px + size_t(w) * h);
+  }
+  Color resolve(Color c) const override;
+  std::vector<DrawOp> ops;
+  std::vector<uint32_t> lastPixels;
+};
+
+// What the fake knows of every window it made.
+struct WindowRecord {
+  std::string kind;  // "app", "form", "button", "label", "checkbox", "combobox", "paintbox"
+  std::string text;  // Windows-1251
+  Rect bounds;
+  bool visible = false;
+  bool active = false;
+  bool checked = false;
+  bool tabNavigation = false;
+  bool alive = true;
+  int invalidations = 0;
+  std::string tooltip;
+  std::string iconName;
+  Color color;
+  Font font;
+  LabelOptions label;
+  PaintBoxOptions paintBox;
+  WindowRecord* parent = nullptr;
+  std::vector<std::string> items;
+  int selected = -1;
+  std::function<void()> onClick, onClose;
+  std::function<void(int)> onSelect;
+  std::function<void(Canvas&)> onPaint;
+};
+
+class FakeToolkit : public Toolkit {
+ public:
+  explicit FakeToolkit(FakeClock& clock) : clock_(clock) {}
+
+  Size screenSize() const override { return screen; }
+  std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
+                                                const std::string& icon) override;
+  void showAppWindow(NativeWindow& app) override;
+  std::unique_ptr<NativeForm> createForm(const FormOptions& o, NativeWindow* owner,
+                                         std::function<void()> onClose) override;
+  std::unique_ptr<NativeWindow> createButton(NativeWindow& parent, const ControlOptions& o,
+                                             const std::string& caption,
+                                             std::function<void()> onClick) override;
+  std::unique_ptr<NativeWindow> createLabel(NativeWindow& parent, const LabelOptions& o,
+                                            const std::string& text) override;
+  std::unique_ptr<NativeCheckBox> createCheckBox(NativeWindow& parent, const ControlOptions& o,
+                                                 const std::string& caption) override;
+  std::unique_ptr<NativeComboBox> createComboBox(NativeWindow& parent, const ControlOptions& o,
+                                                 std::function<void(int)> onSelect) override;
+  std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent, const PaintBoxOptions& o,
+                                               std::function<void(Canvas&)> onPaint) override;
+  std::unique_ptr<Bitmap> loadBitmap(const std::string& name) override;
+  int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
+  void stopTimer(int id) override;
+  void runMessageLoop() override;
+  void postQuit() override { quitPosted = true; }
+
+  // --- driving and inspecting ---
+  // Windows in creation order; find by kind and Windows-1251 text (UTF-8 given).
+  std::vector<WindowRecord*> windows() const;
+  WindowRecord* find(const std::string& kind, const std::string& utf8Text) const;
+  // The user's actions, handled to their end like one message.
+  void click(WindowRecord* w);
+  void pick(WindowRecord* combo, int index);
+  void closeBox(WindowRecord* form);
+  // Runs the loop for a stretch of fake time: due timer ticks are delivered
+  // one at a time whenever the thread is free; missed ticks are not queued.
+  void runFor(double ms);
+  bool timerRunning(int id) const { return timers_.count(id) != 0; }
+  int runningTimers() const { return static_cast<int>(timers_.size()); }
+  // Paints a window into a recording canvas.
+  RecordingCanvas paint(WindowRecord* w);
+
+  Size screen{1024, 768};
+  std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  bool quitPosted = false;
+  int appShown = 0;
+  std::function<void()> loopScript;  // what "the user" does inside runMessageLoop
+  std::vector<std::unique_ptr<WindowRecord>> records;
+  WindowRecord* recordOf(const NativeWindow& w) const {
+    auto it = byNative_.find(&w);
+    return it == byNative_.end() ? nullptr : it->second;
+  }
+  template <class T>
+  std::unique_ptr<T> remember(std::unique_ptr<T> w, WindowRecord* r) {
+    byNative_[w.get()] = r;
+    return w;
+  }
+
+ private:
+  std::map<const NativeWindow*, WindowRecord*> byNative_;
+  struct TimerState {
+    unsigned interval;
+    int64_t nextUs;
+    bool pending;
+    std::function<void()> onTick;
+  };
+  void updateTimers();
+  FakeClock& clock_;
+  std::map<int, TimerState> timers_;
+  int nextTimer_ = 1;
+};
+
+class FakeResources : public Resources {
+ public:
+  std::optional<std::string> find(const std::string& name, int type) override;
+  // Keys are stored upper case; lookups ignore case.
+  void add(const std::string& name, int type, std::string data);
+
+ private:
+  std::map<std::pair<std::string, int>, std::string> data_;
+};
+
+class FakeRegistry : public Registry {
+ public:
+  std::optional<std::vector<RegistryValue>> localMachineValues(const std::string& path) override {
+    auto it = keys.find(path);
+    if (it == keys.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::vector<RegistryValue>> keys;
+};
+
+class FakeSound : public Sound {
+ public:
+  explicit FakeSound(FakeClock& clock) : clock_(clock) {}
+  bool fileExists(const std::string& name) override { return files.count(name) != 0; }
+  void playFile(const std::string& name, bool async) override;
+  void playImage(const std::string& image, bool async) override;
+  void stop() override { log.push_back({"stop", "", true, clock_.nowMs()}); }
+
+  struct Played {
+    std::string what;  // "file", "image", "stop"
+    std::string data;  // the file name or the image bytes
+    bool async;
+    double atMs;
+  };
+  std::vector<Played> log;
+  std::map<std::string, double> files;  // name -> length in ms
+  // How long a synchronous image plays, in ms (by the image's size).
+  std::function<double(const std::string&)> imageLengthMs = [](const std::string&) { return 0.0; };
+
+ private:
+  FakeClock& clock_;
+};
+
+}  // namespace fake
