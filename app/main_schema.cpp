@@ -1,6 +1,7 @@
 #include "app/main_schema.h"
 
 #include "elements/text1251.h"
+#include "help/help_window_schema.h"
 
 namespace app {
 
@@ -19,7 +20,10 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       MainWindow(p.ui, mainWindowSettings(), nullptr),
       CloseButton(p.ui, MainWindow.native(), {{165, 133, 105, 20}, w1251("Закрыть"), {}, {}}),
       CloseHub(1, 2),
-      HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}) {
+      HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}),
+      HelpWindowHost(3, [this] {
+        return std::make_unique<help::TClassChildForm_E2E770>(platform, MainWindow);
+      }) {
   link();
   finish();
 }
@@ -27,6 +31,7 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
 void TClassMainForm_E2D508::link() {
   el::link(CloseButton.onClick, CloseHub, &Hub::in);
   el::link(CloseHub.out(2), MainWindow, &MainForm::close);
+  el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
 void TClassMainForm_E2D508::finish() {
@@ -35,6 +40,8 @@ void TClassMainForm_E2D508::finish() {
   MainWindow.finish();
   CloseButton.finish();
   HelpButton.finish();
+  HelpWindowHost.createChild();  // enters HelpForm in the start-up list
+  // SoundCheckBox's turn comes here.
   MainWindow.enableTabNavigation();
 }
 

@@ -6,6 +6,7 @@
 #include "elements/Hub.h"
 #include "elements/Label.h"
 #include "elements/MainForm.h"
+#include "elements/MultiElement.h"
 #include "elements/platform/platform.h"
 
 namespace app {
@@ -22,6 +23,7 @@ class TClassMainForm_E2D508 {
   Button CloseButton;            // 3
   Hub CloseHub;                  // 14
   Button HelpButton;             // 19
+  MultiElement HelpWindowHost;   // 20
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();
