@@ -95,3 +95,45 @@ TEST(Sound, TheCheckBoxIsReadAtEveryTrigger) {
   EXPECT_EQ(rig.soundsPlayed("wave1"), 1);
   EXPECT_FALSE(rig.sound.log.back().async);
 }
+
+TEST(EchoDetection, OnlyTheExactProbeBeforeAnyZeroByteIsAMatch) {
+  struct Case {
+    const char* name;
+    std::string read;
+    bool match;
+  } cases[] = {
+      {"exact", "12345", true},
+      {"trailing CR", "12345\r", false},
+      {"twice", "1234512345", false},
+      {"partial", "123", false},
+      {"zero byte then junk", std::string("12345\0junk", 10), true},
+      {"leading zero byte", std::string("\0" "12345", 6), false},
+      {"empty", "", false},
+      {"other case of nothing", std::string(325, '\0'), false},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    auto& s = rig.start();
+    s.ReceivedHub.in(el::Value::text(c.read));
+    EXPECT_EQ(s.GaugeTimer.running(), c.match) << c.name;
+  }
+}
+
+TEST(EchoDetection, CounterSurvivesAMismatchAndOnlyStopResetsIt) {
+  SchemaRig rig;
+  auto& s = rig.start();
+  rig.ui.click(rig.ui.find("checkbox", "Звук TX -- RX"));  // silent: steps every 25 ms
+  s.ReceivedHub.in(el::Value::text("12345"));
+  rig.ui.runFor(80);  // ticks at 25, 50, 75
+  EXPECT_EQ(s.GaugeCounter.value(), 3);
+  s.ReceivedHub.in(el::Value::text(""));
+  EXPECT_FALSE(s.GaugeTimer.running());
+  rig.ui.runFor(100);
+  EXPECT_EQ(s.GaugeCounter.value(), 3);
+  s.ReceivedHub.in(el::Value::text("12345"));
+  rig.ui.runFor(26);
+  EXPECT_EQ(s.GaugeCounter.value(), 4);
+  rig.click("Стоп");
+  EXPECT_EQ(s.GaugeCounter.value(), 0);
+  EXPECT_FALSE(s.GaugeTimer.running());
+}
