@@ -2,6 +2,7 @@
 
 #include "elements/text1251.h"
 #include "help/help_window_schema.h"
+#include "search/line_search.h"
 
 namespace app {
 
@@ -13,17 +14,80 @@ MainFormSettings mainWindowSettings() {
   s.icon = "ICON0";
   return s;
 }
+
+LedSettings txIndicatorSettings() {
+  LedSettings s;
+  s.bounds = {113, 12, 40, 15};
+  s.lit = Color::hex(0x00FF00);
+  s.dark = Color::hex(0x008000);
+  s.highlight = Color::hex(0xFFFFFF);
+  return s;
+}
+
+ButtonSettings button(Rect r, const char* utf8Caption, Value value = {}) {
+  return {r, w1251(utf8Caption), std::move(value), {}};
+}
 }  // namespace
 
 TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
     : platform(p),
       MainWindow(p.ui, mainWindowSettings(), nullptr),
-      CloseButton(p.ui, MainWindow.native(), {{165, 133, 105, 20}, w1251("Закрыть"), {}, {}}),
+      TxIndicator(p.ui, MainWindow.native(), txIndicatorSettings()),
+      CloseButton(p.ui, MainWindow.native(), button({165, 133, 105, 20}, "Закрыть")),
+      SearchTxButton(p.ui, MainWindow.native(), button({165, 63, 105, 20}, "Искать TX")),
+      TxTimer(p.ui, 800),
+      TxPhase(0, 1, 1, 0),
+      ReadRequest(Value::text("100")),
+      TxTickHub(2, 5),
+      StopButton(p.ui, MainWindow.native(), button({165, 110, 105, 20}, "Стоп", Value::text("0"))),
+      ProbeSend(Value::text("")),
+      GaugeTimer(p.ui, 25),
+      GaugeCounter(0, 5, 1, 0),
+      EchoCompare(IfElse::Equal),
       CloseHub(1, 2),
-      HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}),
+      StopHub(3, 8),
+      GaugeStepHub(2, 2),
+      HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
       HelpWindowHost(3, [this] {
         return std::make_unique<help::TClassChildForm_E2E770>(platform, MainWindow);
-      }) {
+      }),
+      SearchTxHub(1, 3),
+      MismatchHub(2, 3),
+      SoundCheckBox(p.ui, MainWindow.native(), {{180, 7, 90, 20}, w1251("Звук TX -- RX"), true}),
+      TxSoundGate(2),
+      TxSoundCheck(),
+      ProbeMemory(Value::text("12345")),
+      // Text holders only: both lie outside the window's client area.
+      ProbeLabel(p.ui, MainWindow.native(), {{410, 580, 50, 15}, "12345", {}}),
+      EchoLabel(p.ui, MainWindow.native(), {{20, 175, 655, 30}, "", {}}),
+      TxSound(p.sound, p.resources, "WAVE0", PlaySound::Async),
+      RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
+      MatchHub(1, 2),
+      ReadDelay(p.clock, 200000),
+      SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
+      TxBlockDecoder(),
+      TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
+      RxTimer(p.ui, 80),
+      RxPhase(0, 1, 1, 0),
+      RxTickHub(1, 4),
+      ReadHub(2, 1),
+      ReceivedHub(1, 2),
+      BlinkHub(2, 1),
+      SearchRxHub(1, 4),
+      StopTxHub(2, 1),
+      StopRxHub(2, 2),
+      GaugeZero("0", 2),
+      GaugeHub(2, 1),
+      RxSoundGate(2),
+      RxSoundCheck(),
+      TxOnText(w1251("TX включён"), 0),
+      RxOnText(w1251("RX включён"), 2),
+      TxIdleText(w1251("Искать TX"), 0),
+      RxIdleText(w1251("Искать RX"), 0),
+      IdleCaptionsHub(1, 2),
+      TxCaptionHub(2, 1),
+      RxCaptionHub(2, 1) {
+  TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();
 }
@@ -31,6 +95,11 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
 void TClassMainForm_E2D508::link() {
   el::link(CloseButton.onClick, CloseHub, &Hub::in);
   el::link(CloseHub.out(2), MainWindow, &MainForm::close);
+  search::linkTxSearch(*this);
+  search::linkRxSearch(*this);
+  search::linkEchoDetection(*this);
+  search::linkStop(*this);
+  search::linkSound(*this);
   el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
@@ -38,10 +107,16 @@ void TClassMainForm_E2D508::finish() {
   // Windowed instances in creation order get their tooltips; the hosts
   // build their child schemas at their turn.
   MainWindow.finish();
+  TxIndicator.finish();
   CloseButton.finish();
+  SearchTxButton.finish();
+  StopButton.finish();
   HelpButton.finish();
   HelpWindowHost.createChild();  // enters HelpForm in the start-up list
-  // SoundCheckBox's turn comes here.
+  SoundCheckBox.finish();
+  ProbeLabel.finish();
+  EchoLabel.finish();
+  SearchRxButton.finish();
   MainWindow.enableTabNavigation();
 }
 

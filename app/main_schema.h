@@ -3,10 +3,22 @@
 // reverse, which is exactly the schema's creation and teardown order).
 #pragma once
 #include "elements/Button.h"
+#include "elements/CheckBox.h"
+#include "elements/Counter.h"
+#include "elements/DoData.h"
+#include "elements/FormatStr.h"
 #include "elements/Hub.h"
+#include "elements/IfElse.h"
+#include "elements/IndexToChannel.h"
+#include "elements/LED.h"
 #include "elements/Label.h"
 #include "elements/MainForm.h"
+#include "elements/Memory.h"
 #include "elements/MultiElement.h"
+#include "elements/PlaySound.h"
+#include "elements/Sleep.h"
+#include "elements/Stream2Hex.h"
+#include "elements/Timer.h"
 #include "elements/platform/platform.h"
 
 namespace app {
@@ -20,10 +32,58 @@ class TClassMainForm_E2D508 {
   Platform& platform;
 
   MainForm MainWindow;           // 1
+  LED TxIndicator;               // 2
   Button CloseButton;            // 3
+  Button SearchTxButton;         // 4
+  Timer TxTimer;                 // 5
+  Counter TxPhase;               // 6
+  DoData ReadRequest;            // 7
+  Hub TxTickHub;                 // 8
+  Button StopButton;             // 9
+  DoData ProbeSend;              // 10
+  Timer GaugeTimer;              // 11
+  Counter GaugeCounter;          // 12
+  IfElse EchoCompare;            // 13
   Hub CloseHub;                  // 14
+  Hub StopHub;                   // 16
+  Hub GaugeStepHub;              // 17
   Button HelpButton;             // 19
   MultiElement HelpWindowHost;   // 20
+  Hub SearchTxHub;               // 21
+  Hub MismatchHub;               // 22
+  CheckBox SoundCheckBox;        // 23
+  IndexToChannel TxSoundGate;    // 24
+  DoData TxSoundCheck;           // 25
+  Memory ProbeMemory;            // 26
+  Label ProbeLabel;              // 27
+  Label EchoLabel;               // 28
+  PlaySound TxSound;             // 29
+  PlaySound RxSound;             // 30
+  Hub MatchHub;                  // 31
+  Sleep ReadDelay;               // 32
+  Button SearchRxButton;         // 36
+  Stream2Hex TxBlockDecoder;     // 37
+  Memory TxBlockMemory;          // 38
+  Timer RxTimer;                 // 39
+  Counter RxPhase;               // 40
+  Hub RxTickHub;                 // 41
+  Hub ReadHub;                   // 42
+  Hub ReceivedHub;               // 43
+  Hub BlinkHub;                  // 44
+  Hub SearchRxHub;               // 45
+  Hub StopTxHub;                 // 46
+  Hub StopRxHub;                 // 47
+  FormatStr GaugeZero;           // 48
+  Hub GaugeHub;                  // 49
+  IndexToChannel RxSoundGate;    // 50
+  DoData RxSoundCheck;           // 51
+  FormatStr TxOnText;            // 52
+  FormatStr RxOnText;            // 53
+  FormatStr TxIdleText;          // 54
+  FormatStr RxIdleText;          // 55
+  Hub IdleCaptionsHub;           // 56
+  Hub TxCaptionHub;              // 57
+  Hub RxCaptionHub;              // 58
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();

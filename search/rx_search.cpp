@@ -1,0 +1,27 @@
+// RX search: each tick reads and compares first, then sends the probe
+// "12345", blinks the lamp and shows "RX включён".
+#include "app/main_schema.h"
+#include "search/line_search.h"
+
+namespace search {
+
+using namespace el;
+
+void linkRxSearch(app::TClassMainForm_E2D508& s) {
+  link(s.SearchRxButton.onClick, s.SearchRxHub, &Hub::in);
+  link(s.SearchRxHub.out(1), s.RxTimer, &Timer::start);
+  link(s.SearchRxHub.out(2), s.StopTxHub, &Hub::in);
+  // out3 (open the port) is wired with the serial link.
+  link(s.SearchRxHub.out(4), s.TxIdleText, &FormatStr::compose);
+  link(s.RxTimer.onTick, s.RxPhase, &Counter::next);
+  link(s.RxPhase.onNext, s.RxTickHub, &Hub::in);
+  link(s.RxTickHub.out(1), s.ReadHub, &Hub::in);
+  link(s.RxTickHub.out(2), s.ProbeSend, &DoData::emit);
+  link(s.RxTickHub.out(3), s.BlinkHub, &Hub::in);
+  link(s.RxTickHub.out(4), s.RxOnText, &FormatStr::compose);
+  link(s.ProbeSend.data, s.ProbeMemory, &Memory::value);
+  link(s.RxOnText.onText, s.RxCaptionHub, &Hub::in);
+  link(s.RxCaptionHub.out(1), s.SearchRxButton, &Button::setCaption);
+}
+
+}  // namespace search

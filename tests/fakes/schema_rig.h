@@ -1,0 +1,53 @@
+// The whole main schema built on the fakes and started, ready to be driven
+// like a user would: clicks, picks, and stretches of fake time.
+#pragma once
+#include <memory>
+
+#include "app/main_schema.h"
+#include "elements/text1251.h"
+#include "tests/fakes/fake_platform.h"
+
+namespace fake {
+
+struct SchemaRig {
+  FakeClock clock;
+  FakeToolkit ui{clock};
+  FakeResources resources;
+  FakeRegistry registry;
+  FakeSound sound{clock};
+  el::Platform platform{ui, clock, resources, registry, sound};
+  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+
+  SchemaRig() {
+    resources.add("STR2", el::kResourceTypeData, std::string(651, '0') + '\0');
+    resources.add("WAVE0", el::kResourceTypeData, "wave0");
+    resources.add("WAVE1", el::kResourceTypeData, "wave1");
+    // The RX sound plays 221.3 ms to its end; the TX sound returns at once.
+    sound.imageLengthMs = [](const std::string& img) { return img == "wave1" ? 221.3 : 247.5; };
+  }
+  ~SchemaRig() {
+    schema.reset();
+    el::setEventsOn(false);
+  }
+  app::TClassMainForm_E2D508& start() {
+    el::setEventsOn(false);
+    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    schema->startup();
+    return *schema;
+  }
+  WindowRecord* button(const char* utf8) { return ui.find("button", utf8); }
+  void click(const char* utf8) { ui.click(button(utf8)); }
+  std::string caption(const char* idleUtf8, const char* onUtf8) {
+    if (ui.find("button", idleUtf8)) return idleUtf8;
+    if (ui.find("button", onUtf8)) return onUtf8;
+    return "?";
+  }
+  int soundsPlayed(const std::string& image) const {
+    int n = 0;
+    for (auto& p : sound.log)
+      if (p.what == "image" && p.data == image) ++n;
+    return n;
+  }
+};
+
+}  // namespace fake
