@@ -1,0 +1,21 @@
+// Windows entry point: builds the Win32 platform and runs the program.
+#include <windows.h>
+
+#include "app/program.h"
+#include "elements/win32/win32_services.h"
+#include "elements/win32/win32_text.h"
+#include "elements/win32/win32_toolkit.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  win32::Toolkit ui(instance);
+  win32::PerformanceClock clock;
+  win32::ModuleResources resources;
+  win32::SystemRegistry registry;
+  win32::WaveSound sound;
+  el::Platform platform{ui, clock, resources, registry, sound};
+  // The information box has no icon and no owner window.
+  auto showInfo = [](const std::string& text, const std::string& caption) {
+    MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);
+  };
+  return app::runProgram(platform, GetCommandLineA(), showInfo);
+}
