@@ -1,6 +1,7 @@
 #include "app/main_schema.h"
 
 #include "elements/text1251.h"
+#include "gauge/gauge_panel_schema.h"
 
 namespace app {
 
@@ -19,6 +20,9 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       MainWindow(p.ui, mainWindowSettings(), nullptr),
       CloseButton(p.ui, MainWindow.native(), {{165, 133, 105, 20}, w1251("Закрыть"), {}, {}}),
       CloseHub(1, 2),
+      GaugePanelHost(3, [this] {
+        return std::make_unique<gauge::TClassChildPanel_E1E454>(platform, MainWindow.native());
+      }),
       HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}) {
   link();
   finish();
@@ -34,6 +38,7 @@ void TClassMainForm_E2D508::finish() {
   // build their child schemas at their turn.
   MainWindow.finish();
   CloseButton.finish();
+  GaugePanelHost.createChild();  // between StopButton and PortLabel
   HelpButton.finish();
   MainWindow.enableTabNavigation();
 }

@@ -6,6 +6,7 @@
 #include "elements/Hub.h"
 #include "elements/Label.h"
 #include "elements/MainForm.h"
+#include "elements/MultiElement.h"
 #include "elements/platform/platform.h"
 
 namespace app {
@@ -21,6 +22,7 @@ class TClassMainForm_E2D508 {
   MainForm MainWindow;           // 1
   Button CloseButton;            // 3
   Hub CloseHub;                  // 14
+  MultiElement GaugePanelHost;   // 15, hosts the gauge panel schema
   Button HelpButton;             // 19
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
