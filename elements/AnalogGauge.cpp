@@ -31,6 +31,15 @@ void GaugeScale::setMaximum(int m) {
   if (low_ > m - high_) low_ = m - high_;
 }
 
+GaugeScale checkedScale(const AnalogGaugeSettings& s) {
+  GaugeScale scale;
+  scale.setMaximum(s.maximum);
+  scale.setSweep(s.sweep);
+  scale.setLow(s.low);
+  scale.setHigh(s.high);
+  return scale;
+}
+
 GaugePicture::GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale,
                            Surface& surface)
     : s_(s), scale_(scale), surface_(surface) {
@@ -108,11 +117,7 @@ void GaugePicture::show(int value) {
 }
 
 AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)
-    : s_(s), value_(s.value) {
-  scale_.setMaximum(s.maximum);
-  scale_.setSweep(s.sweep);
-  scale_.setLow(s.low);
-  scale_.setHigh(s.high);
+    : s_(s), scale_(checkedScale(s)), value_(s.value) {
 
   const int k = GaugePicture::kDrawScale;
   surface_ = ui.createSurface(s.bounds.width * k, s.bounds.height * k);

@@ -68,6 +68,10 @@ struct AnalogGaugeSettings {
   int value = 0;
 };
 
+// The scale as the kind takes it from stored settings: maximum first, then
+// sweep and thresholds, each through its check.
+GaugeScale checkedScale(const AnalogGaugeSettings& s);
+
 // Draws the dial into a surface kDrawScale times the gauge's size and keeps
 // the reduced picture. Portable: the surface does the rasterising.
 class GaugePicture {

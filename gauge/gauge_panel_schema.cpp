@@ -2,7 +2,6 @@
 
 namespace gauge {
 
-namespace {
 PanelSettings gaugePanelSettings() {
   PanelSettings s;
   s.bounds = {5, 40, 154, 115};
@@ -14,9 +13,9 @@ PanelSettings gaugePanelSettings() {
   return s;
 }
 
-AnalogGaugeSettings gaugeSettings(const Panel& panel) {
+AnalogGaugeSettings gaugeSettings(const Rect& bounds) {
   AnalogGaugeSettings s;
-  s.bounds = panel.alignedRect();  // aligned to fill the panel inside its margin
+  s.bounds = bounds;
   s.face = Color::hex(0xFFFBF0);
   s.outline = Color::sys(kColorBtnText);
   s.caption = "RX";
@@ -43,12 +42,12 @@ AnalogGaugeSettings gaugeSettings(const Panel& panel) {
   s.value = 0;
   return s;
 }
-}  // namespace
 
 TClassChildPanel_E1E454::TClassChildPanel_E1E454(Platform& p, NativeWindow& parent)
     : GaugePanel(p.ui, parent, gaugePanelSettings()),
       GaugeInput(1, 0),
-      Gauge(p.ui, GaugePanel.native(), gaugeSettings(GaugePanel)) {
+      // aligned to fill the panel inside its margin
+      Gauge(p.ui, GaugePanel.native(), gaugeSettings(GaugePanel.alignedRect())) {
   link();
   GaugePanel.finish();
   Gauge.finish();

@@ -11,6 +11,11 @@ namespace gauge {
 
 using namespace el;
 
+// The settings of the panel and of the gauge placed at `bounds` in it, as
+// the schema stores them (also used by the render tool and the benchmarks).
+PanelSettings gaugePanelSettings();
+AnalogGaugeSettings gaugeSettings(const Rect& bounds);
+
 class TClassChildPanel_E1E454 : public ChildSchema {
  public:
   // `parent` is the main window the panel is placed in.

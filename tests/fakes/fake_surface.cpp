@@ -4,6 +4,14 @@
 
 namespace fake {
 
+namespace {
+SurfaceOp named(const char* op) {
+  SurfaceOp o;
+  o.op = op;
+  return o;
+}
+}  // namespace
+
 void FakeSurface::fillRect(const Rect& r, Color c) {
   ops.push_back({"fill", c, r});
   uint32_t px = c.isSystem() ? 0xF0F0F0 : c.toHex();
@@ -22,12 +30,12 @@ void FakeSurface::text(int x, int y, const std::string& t, const Font& f, int sc
 }
 
 std::vector<uint32_t> FakeSurface::readPixels() const {
-  ops.push_back({"read"});
+  ops.push_back(named("read"));
   return pixels_;
 }
 
 void FakeSurface::writePixels(const std::vector<uint32_t>& px) {
-  ops.push_back({"write"});
+  ops.push_back(named("write"));
   pixels_ = px;
 }
 

@@ -273,23 +273,11 @@ TEST(Reduce4x4, EachPixelIsTheRoundedMeanOfItsBlock) {
 
 namespace {
 
-AnalogGaugeSettings panelGaugeSettings() {
-  AnalogGaugeSettings s;
-  s.bounds = {8, 8, 138, 99};
-  s.face = Color::hex(0xFFFBF0);
-  s.caption = "RX";
-  s.maximum = 5;
-  s.sweep = 0;
-  s.low = 0;
-  s.high = 5;
-  return s;
-}
-
 struct GaugeFixture : ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   std::unique_ptr<NativeWindow> parent = ui.createAppWindow("", "");
-  AnalogGauge gauge{ui, *parent, panelGaugeSettings()};
+  AnalogGauge gauge{ui, *parent, gauge::gaugeSettings({8, 8, 138, 99})};
   FakeSurface& surface = *ui.surfaces.at(0);
   fake::WindowRecord* window = ui.windows().back();
   gauge::DialGeometry g4 = panelDial(4);
