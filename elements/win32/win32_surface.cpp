@@ -128,8 +128,8 @@ class GdiSurface : public Surface {
   }
 
  private:
-  // The disc of pixels whose centres lie within the radius: the pen is
-  // null, so the box takes one pixel more on the right and bottom.
+  // With the null pen GDI leaves out the box's right and bottom edges, so
+  // the box reaches one pixel further there.
   void disc(PointF c, double r, Color colour) {
     SetDCBrushColor(dc_, colorRef(colour));
     POINT tl = pt(c.x - r, c.y - r), br = pt(c.x + r, c.y + r);
