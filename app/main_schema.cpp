@@ -2,6 +2,7 @@
 
 #include "elements/text1251.h"
 #include "search/line_search.h"
+#include "gauge/gauge_panel_schema.h"
 
 namespace app {
 
@@ -44,6 +45,9 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       GaugeCounter(0, 5, 1, 0),
       EchoCompare(IfElse::Equal),
       CloseHub(1, 2),
+      GaugePanelHost(3, [this] {
+        return std::make_unique<gauge::TClassChildPanel_E1E454>(platform, MainWindow.native());
+      }),
       StopHub(3, 8),
       GaugeStepHub(2, 2),
       HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
@@ -106,6 +110,7 @@ void TClassMainForm_E2D508::finish() {
   CloseButton.finish();
   SearchTxButton.finish();
   StopButton.finish();
+  GaugePanelHost.createChild();  // between StopButton and PortLabel
   HelpButton.finish();
   SoundCheckBox.finish();
   ProbeLabel.finish();

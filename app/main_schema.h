@@ -14,6 +14,7 @@
 #include "elements/Label.h"
 #include "elements/MainForm.h"
 #include "elements/Memory.h"
+#include "elements/MultiElement.h"
 #include "elements/PlaySound.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
@@ -44,6 +45,7 @@ class TClassMainForm_E2D508 {
   Counter GaugeCounter;          // 12
   IfElse EchoCompare;            // 13
   Hub CloseHub;                  // 14
+  MultiElement GaugePanelHost;   // 15, hosts the gauge panel schema
   Hub StopHub;                   // 16
   Hub GaugeStepHub;              // 17
   Button HelpButton;             // 19

@@ -27,7 +27,7 @@ void linkEchoDetection(app::TClassMainForm_E2D508& s) {
   link(s.GaugeStepHub.out(1), s.GaugeHub, &Hub::in);
   link(s.GaugeStepHub.out(2), s.RxSoundCheck, &DoData::emit);
   link(s.GaugeZero.onText, s.GaugeHub, &Hub::in);
-  // GaugeHub.out1 -> GaugePanelHost.work is wired with the gauge panel.
+  link(s.GaugeHub.out(1), s.GaugePanelHost, &MultiElement::work, 0);
 }
 
 }  // namespace search

@@ -11,6 +11,7 @@
 
 #include "elements/platform/services.h"
 #include "elements/platform/toolkit.h"
+#include "tests/fakes/fake_surface.h"
 
 namespace fake {
 
@@ -102,6 +103,11 @@ class FakeToolkit : public Toolkit {
   std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent, const PaintBoxOptions& o,
                                                std::function<void(Canvas&)> onPaint) override;
   std::unique_ptr<Bitmap> loadBitmap(const std::string& name) override;
+  std::unique_ptr<Surface> createSurface(int w, int h) override {
+    auto s = std::make_unique<FakeSurface>(w, h);
+    surfaces.push_back(s.get());
+    return s;
+  }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
   void runMessageLoop() override;
@@ -125,6 +131,7 @@ class FakeToolkit : public Toolkit {
 
   Size screen{1024, 768};
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
   std::function<void()> loopScript;  // what "the user" does inside runMessageLoop
