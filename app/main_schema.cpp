@@ -12,6 +12,34 @@ MainFormSettings mainWindowSettings() {
   s.icon = "ICON0";
   return s;
 }
+
+ComAsyncSettings serialPortSettings() {
+  ComAsyncSettings s;
+  s.defaultPort = "Com1";
+  s.baudRate = 9600;
+  s.byteSize = 8;
+  s.parity = kNoParity;
+  s.stopBits = kOneStopBit;
+  // fBinary, DTR and RTS raised while open; every other flag clear.
+  s.flags = commflag::kBinary | commflag::kDtrControlEnable << commflag::kDtrControlShift |
+            commflag::kRtsControlEnable << commflag::kRtsControlShift;
+  s.xonChar = 17;
+  s.xoffChar = 19;
+  s.evtChar = 0;
+  s.inQueue = 4096;
+  s.outQueue = 4096;
+  s.timeouts = {0xFFFFFFFF, 0, 0, 100, 1000};  // reads return what is waiting
+  s.eventMask = 0;
+  return s;
+}
+
+ComboBoxSettings portComboBoxSettings() {
+  ComboBoxSettings s;
+  s.bounds = {45, 9, 55, 21};
+  s.items = {};  // starts empty; the port list is filled at start-up
+  s.options.color = Color::sys(kColorWindow);
+  return s;
+}
 }  // namespace
 
 TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
@@ -19,7 +47,11 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       MainWindow(p.ui, mainWindowSettings(), nullptr),
       CloseButton(p.ui, MainWindow.native(), {{165, 133, 105, 20}, w1251("Закрыть"), {}, {}}),
       CloseHub(1, 2),
-      HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}) {
+      PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
+      HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}),
+      SerialPort(p.serial, p.registry, serialPortSettings()),
+      PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
+      OpenHub(3, 1) {
   link();
   finish();
 }
@@ -27,6 +59,16 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
 void TClassMainForm_E2D508::link() {
   el::link(CloseButton.onClick, CloseHub, &Hub::in);
   el::link(CloseHub.out(2), MainWindow, &MainForm::close);
+  el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
+  el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
+  el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
+  el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
+  el::link(OpenHub.out(1), SerialPort, &ComAsync::open);
+  el::link(CloseHub.out(1), SerialPort, &ComAsync::close);
+  SerialPort.onFailure = [this](const PortFailure& f) {
+    portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
+  };
+  SerialPort.onOpened = [this] { portStatus.clear(); };
 }
 
 void TClassMainForm_E2D508::finish() {
@@ -34,7 +76,9 @@ void TClassMainForm_E2D508::finish() {
   // build their child schemas at their turn.
   MainWindow.finish();
   CloseButton.finish();
+  PortLabel.finish();
   HelpButton.finish();
+  PortComboBox.finish();  // also loads its initial list, which is empty
   MainWindow.enableTabNavigation();
 }
 
