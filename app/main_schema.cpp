@@ -1,6 +1,7 @@
 #include "app/main_schema.h"
 
 #include "elements/text1251.h"
+#include "serial/line_settings.h"
 
 namespace app {
 
@@ -10,26 +11,6 @@ MainFormSettings mainWindowSettings() {
   s.bounds = {0, 0, 281, 188};
   s.caption = w1251("Прозвонка прошивочного кабеля");
   s.icon = "ICON0";
-  return s;
-}
-
-ComAsyncSettings serialPortSettings() {
-  ComAsyncSettings s;
-  s.defaultPort = "Com1";
-  s.baudRate = 9600;
-  s.byteSize = 8;
-  s.parity = kNoParity;
-  s.stopBits = kOneStopBit;
-  // fBinary, DTR and RTS raised while open; every other flag clear.
-  s.flags = commflag::kBinary | commflag::kDtrControlEnable << commflag::kDtrControlShift |
-            commflag::kRtsControlEnable << commflag::kRtsControlShift;
-  s.xonChar = 17;
-  s.xoffChar = 19;
-  s.evtChar = 0;
-  s.inQueue = 4096;
-  s.outQueue = 4096;
-  s.timeouts = {0xFFFFFFFF, 0, 0, 100, 1000};  // reads return what is waiting
-  s.eventMask = 0;
   return s;
 }
 
@@ -49,7 +30,7 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       CloseHub(1, 2),
       PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
       HelpButton(p.ui, MainWindow.native(), {{165, 39, 105, 20}, w1251("Помощь"), {}, {}}),
-      SerialPort(p.serial, p.registry, serialPortSettings()),
+      SerialPort(p.serial, p.registry, serial::lineSettings()),
       PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
       OpenHub(3, 1) {
   link();

@@ -7,21 +7,16 @@
 #include <vector>
 
 #include "elements/ComAsync.h"
+#include "serial/line_settings.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
 using fake::FakeSerial;
 using Step = FakeSerial::Step;
 using Log = std::vector<std::string>;
+using serial::lineSettings;
 
 namespace {
-
-ComAsyncSettings lineSettings() {
-  ComAsyncSettings s;
-  s.flags = commflag::kBinary | 1u << commflag::kDtrControlShift | 1u << commflag::kRtsControlShift;
-  s.timeouts = {0xFFFFFFFF, 0, 0, 100, 1000};
-  return s;
-}
 
 const Log kOpenSteps = {"createFile \\\\.\\COM3", "getCommState", "purge 15",
                         "setupComm 4096 4096", "setCommState", "setCommTimeouts", "setCommMask 0"};
