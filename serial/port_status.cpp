@@ -26,9 +26,10 @@ Reason reasonOf(const PortFailure& f) {
     if (isAnyOf(f.error, {syserr::kFileNotFound, syserr::kPathNotFound})) return Reason::NotFound;
     if (isAnyOf(f.error, {syserr::kAccessDenied, syserr::kSharingViolation})) return Reason::InUse;
   } else if (isAnyOf(f.error, {syserr::kFileNotFound, syserr::kAccessDenied,
-                               syserr::kInvalidHandle})) {
+                               syserr::kInvalidHandle, syserr::kNotReady})) {
     // On a port that was open these mean the adapter has gone (a pulled
-    // USB adapter reports one of them, depending on its driver).
+    // USB adapter reports one of them, depending on its driver; Wine says
+    // "not ready" when the pseudo-terminal behind the port has ended).
     return Reason::Removed;
   }
   return Reason::Other;

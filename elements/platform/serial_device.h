@@ -71,6 +71,7 @@ constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
 constexpr uint32_t kInvalidHandle = 6;
+constexpr uint32_t kNotReady = 21;
 constexpr uint32_t kBadCommand = 22;
 constexpr uint32_t kGenFailure = 31;
 constexpr uint32_t kSharingViolation = 32;

@@ -104,6 +104,7 @@ TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
       {{Op::Read, "COM4", 31, false}, "Ошибка чтения из порта COM4: устройство отключено."},
       {{Op::Read, "COM4", 1117, false}, "Ошибка чтения из порта COM4: устройство отключено."},
       {{Op::Read, "COM4", 2, false}, "Ошибка чтения из порта COM4: устройство отключено."},
+      {{Op::Write, "COM4", 21, false}, "Ошибка записи в порт COM4: устройство отключено."},
       {{Op::Write, "COM4", 1460, true}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
       {{Op::Read, "COM4", 87, false}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
   };
