@@ -201,6 +201,16 @@ TEST_F(ComAsyncTest, WriteSendsTextsWholeIntegersAsDigitsAndNullAsNothing) {
   EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(ComAsyncTest, AWriteHoldsTheThreadForItsTimeOnTheLine) {
+  port.open();
+  double before = clock.nowMs();
+  port.write(Value::text(std::string(325, '\0')));
+  EXPECT_NEAR(clock.nowMs() - before, 338.5, 1.0);  // 10 bit-times a byte at 9600 baud
+  before = clock.nowMs();
+  port.read(Value::integer(100));
+  EXPECT_LT(clock.nowMs() - before, 1.0);  // a read never waits for data
+}
+
 TEST_F(ComAsyncTest, ReadTakesOnlyWhatIsWaitingUpToTheCount) {
   port.open();
   std::string zeros("\0a\0", 3);

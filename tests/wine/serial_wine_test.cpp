@@ -189,6 +189,18 @@ TEST_F(PairTest, ReadingAnEmptyPortNeverWaits) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(a.readOnce(), "");
 }
 
+// Under Wine a read with nothing waiting never completes on its own, which
+// makes it the one wait here that really runs into its bound.
+TEST_F(PairTest, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
+  IoResult r = a.device->read(10, 300);
+  EXPECT_EQ(r.status, IoStatus::TimedOut);
+  EXPECT_EQ(r.error, syserr::kTimeout);
+  // The cancelled read is gone: later bytes go to the next read.
+  b.com.write(Value::text("after"));
+  settle();
+  EXPECT_EQ(a.readOnce(), "after");
+}
+
 TEST(Echo, TheProbeComesBack) {
   if (env("TXRX_ECHO").empty()) GTEST_SKIP() << "no echoing port mapped";
   Port p(env("TXRX_ECHO"));
