@@ -58,9 +58,6 @@ class ComAsync {
   void purgeInput(const Value& = {});
 
   bool isOpen() const { return open_; }
-  const ComAsyncSettings& settings() const { return s_; }
-  // The longest any write or read of n bytes may hold the thread.
-  uint32_t waitBoundMs(size_t n) const;
 
   DataPoint port;
   EventPoint onPortFound;
@@ -72,6 +69,8 @@ class ComAsync {
 
  private:
   bool setUp();
+  // The longest a write or read of n bytes may hold the thread.
+  uint32_t waitBoundMs(size_t n) const;
   void fail(PortFailure::Op op, uint32_t error, bool timedOut = false);
 
   SerialDevice& device_;

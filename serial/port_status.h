@@ -23,7 +23,6 @@ class PortStatus {
   PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
   void show(const std::string& text);
   void clear();
-  bool failed() const { return !text_.empty(); }
 
  private:
   el::NativeWindow& label_;
