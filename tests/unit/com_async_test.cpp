@@ -3,6 +3,7 @@
 // the bounded waits and the failures it reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,14 @@ TEST_F(ComAsyncTest, ReadTakesOnlyWhatIsWaitingUpToTheCount) {
     }
     EXPECT_EQ(got, c.results) << c.count.toText();
     // The device is never asked for more than is waiting, nor for nothing.
-    for (const std::string& entry : device.log) EXPECT_NE(entry, "read 0");
+    size_t left = c.arrived.size();
+    for (const std::string& entry : device.log) {
+      if (entry.rfind("read ", 0) != 0) continue;
+      size_t n = std::stoul(entry.substr(5));
+      EXPECT_GT(n, 0u);
+      EXPECT_LE(n, left) << entry;
+      left -= std::min(n, left);
+    }
   }
   EXPECT_TRUE(failures.empty());
 }
