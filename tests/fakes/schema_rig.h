@@ -6,6 +6,7 @@
 #include "app/main_schema.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 namespace fake {
 
@@ -15,7 +16,8 @@ struct SchemaRig {
   FakeResources resources;
   FakeRegistry registry;
   FakeSound sound{clock};
-  el::Platform platform{ui, clock, resources, registry, sound};
+  FakeSerial line{&clock};
+  el::Platform platform{ui, clock, resources, registry, sound, line};
   std::unique_ptr<app::TClassMainForm_E2D508> schema;
 
   SchemaRig() {
@@ -24,6 +26,14 @@ struct SchemaRig {
     resources.add("WAVE1", el::kResourceTypeData, "wave1");
     // The RX sound plays 221.3 ms to its end; the TX sound returns at once.
     sound.imageLengthMs = [](const std::string& img) { return img == "wave1" ? 221.3 : 247.5; };
+  }
+  // Registered ports, in registry order; each one exists as a device.
+  void ports(std::initializer_list<const char*> names) {
+    auto& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
+    for (const char* n : names) {
+      values.push_back({std::string("\\Device\\") + n, el::kRegSz, std::string(n) + '\0'});
+      line.addPort(n);
+    }
   }
   ~SchemaRig() {
     schema.reset();

@@ -16,6 +16,7 @@
 #include "gauge/gauge_panel_schema.h"
 #include "gauge/reduce.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 using namespace el;
 using fake::FakeSurface;
@@ -470,7 +471,8 @@ TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) 
   fake::FakeResources res;
   fake::FakeRegistry reg;
   fake::FakeSound sound(clock);
-  Platform p{ui, clock, res, reg, sound};
+  fake::FakeSerial line(&clock);
+  Platform p{ui, clock, res, reg, sound, line};
   auto window = ui.createAppWindow("", "");
   auto schema = std::make_unique<gauge::TClassChildPanel_E1E454>(p, *window);
 
@@ -504,7 +506,8 @@ TEST(GaugePanelSchema, TheMainSchemaBuildsItInTheFinishingPassAndWorkSetsTheNeed
   fake::FakeResources res;
   fake::FakeRegistry reg;
   fake::FakeSound sound(clock);
-  Platform p{ui, clock, res, reg, sound};
+  fake::FakeSerial line(&clock);
+  Platform p{ui, clock, res, reg, sound, line};
   app::TClassMainForm_E2D508 main(p);
 
   // The panel's windows come after every instance of the main schema.
