@@ -5,6 +5,7 @@
 
 #include "app/main_schema.h"
 #include "elements/text1251.h"
+#include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_serial.h"
 
@@ -44,6 +45,20 @@ struct SchemaRig {
     schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
     schema->startup();
     return *schema;
+  }
+  // The value the gauge's needle shows.
+  int needle() {
+    auto* panel = dynamic_cast<gauge::TClassChildPanel_E1E454*>(schema->GaugePanelHost.child());
+    return panel ? panel->Gauge.value() : -1;
+  }
+  // Runs the loop in small steps and notes every change of the needle.
+  std::vector<int> needleSteps(double ms) {
+    std::vector<int> seen{needle()};
+    for (double t = 0; t < ms; t += 5) {
+      ui.runFor(5);
+      if (needle() != seen.back()) seen.push_back(needle());
+    }
+    return seen;
   }
   WindowRecord* button(const char* utf8) { return ui.find("button", utf8); }
   void click(const char* utf8) { ui.click(button(utf8)); }
