@@ -3,6 +3,8 @@
 #include "elements/text1251.h"
 #include "help/help_window_schema.h"
 #include "search/line_search.h"
+#include "gauge/gauge_panel_schema.h"
+#include "serial/line_settings.h"
 
 namespace app {
 
@@ -27,6 +29,13 @@ LedSettings txIndicatorSettings() {
 ButtonSettings button(Rect r, const char* utf8Caption, Value value = {}) {
   return {r, w1251(utf8Caption), std::move(value), {}};
 }
+ComboBoxSettings portComboBoxSettings() {
+  ComboBoxSettings s;
+  s.bounds = {45, 9, 55, 21};
+  s.items = {};  // starts empty; the port list is filled at start-up
+  s.options.color = Color::sys(kColorWindow);
+  return s;
+}
 }  // namespace
 
 TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
@@ -45,8 +54,12 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       GaugeCounter(0, 5, 1, 0),
       EchoCompare(IfElse::Equal),
       CloseHub(1, 2),
+      GaugePanelHost(3, [this] {
+        return std::make_unique<gauge::TClassChildPanel_E1E454>(platform, MainWindow.native());
+      }),
       StopHub(3, 8),
       GaugeStepHub(2, 2),
+      PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
       HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
       HelpWindowHost(3, [this] {
         return std::make_unique<help::TClassChildForm_E2E770>(platform, MainWindow);
@@ -64,6 +77,9 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
+      SerialPort(p.serial, p.registry, serial::lineSettings()),
+      PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
+      OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
       TxBlockDecoder(),
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
@@ -100,6 +116,16 @@ void TClassMainForm_E2D508::link() {
   search::linkEchoDetection(*this);
   search::linkStop(*this);
   search::linkSound(*this);
+  el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
+  el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
+  el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
+  el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
+  el::link(OpenHub.out(1), SerialPort, &ComAsync::open);
+  el::link(CloseHub.out(1), SerialPort, &ComAsync::close);
+  SerialPort.onFailure = [this](const PortFailure& f) {
+    portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
+  };
+  SerialPort.onOpened = [this] { portStatus.clear(); };
   el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
@@ -111,11 +137,14 @@ void TClassMainForm_E2D508::finish() {
   CloseButton.finish();
   SearchTxButton.finish();
   StopButton.finish();
+  GaugePanelHost.createChild();
+  PortLabel.finish();
   HelpButton.finish();
   HelpWindowHost.createChild();  // enters HelpForm in the start-up list
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();
+  PortComboBox.finish();  // also loads its initial list, which is empty
   SearchRxButton.finish();
   MainWindow.enableTabNavigation();
 }

@@ -7,6 +7,8 @@
 #include "elements/Counter.h"
 #include "elements/DoData.h"
 #include "elements/FormatStr.h"
+#include "elements/ComAsync.h"
+#include "elements/ComboBox.h"
 #include "elements/Hub.h"
 #include "elements/IfElse.h"
 #include "elements/IndexToChannel.h"
@@ -20,6 +22,7 @@
 #include "elements/Stream2Hex.h"
 #include "elements/Timer.h"
 #include "elements/platform/platform.h"
+#include "serial/port_status.h"
 
 namespace app {
 
@@ -45,8 +48,10 @@ class TClassMainForm_E2D508 {
   Counter GaugeCounter;          // 12
   IfElse EchoCompare;            // 13
   Hub CloseHub;                  // 14
+  MultiElement GaugePanelHost;   // 15, hosts the gauge panel schema
   Hub StopHub;                   // 16
   Hub GaugeStepHub;              // 17
+  Label PortLabel;               // 18
   Button HelpButton;             // 19
   MultiElement HelpWindowHost;   // 20
   Hub SearchTxHub;               // 21
@@ -61,6 +66,9 @@ class TClassMainForm_E2D508 {
   PlaySound RxSound;             // 30
   Hub MatchHub;                  // 31
   Sleep ReadDelay;               // 32
+  ComAsync SerialPort;           // 33
+  ComboBox PortComboBox;         // 34
+  Hub OpenHub;                   // 35
   Button SearchRxButton;         // 36
   Stream2Hex TxBlockDecoder;     // 37
   Memory TxBlockMemory;          // 38
@@ -87,6 +95,10 @@ class TClassMainForm_E2D508 {
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();
+
+  // Not an instance: shows the serial channel's failures on PortLabel and
+  // PortComboBox.
+  serial::PortStatus portStatus{PortLabel.native(), PortComboBox.native()};
 
  private:
   void link();

@@ -8,6 +8,7 @@ PACKAGES=(
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 xvfb xdotool socat imagemagick x11-utils python3
   clang libclang-rt-14-dev
+  fonts-wine
 )
 
 missing=()

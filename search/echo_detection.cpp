@@ -10,8 +10,8 @@ using namespace el;
 void linkEchoDetection(app::TClassMainForm_E2D508& s) {
   link(s.ReadHub.out(1), s.ReadDelay, &Sleep::wait);
   link(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
-  // ReadRequest -> SerialPort.read, SerialPort.onRead -> ReceivedHub and
-  // MatchHub.out2 -> SerialPort.purgeInput are wired with the serial link.
+  link(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);
+  link(s.SerialPort.onRead, s.ReceivedHub, &Hub::in);
   link(s.ReceivedHub.out(1), s.EchoLabel, &Label::setText);
   link(s.ReceivedHub.out(2), s.EchoCompare, &IfElse::compare);
   // The label keeps the read cut at its first zero byte; that is what counts.
@@ -20,6 +20,7 @@ void linkEchoDetection(app::TClassMainForm_E2D508& s) {
   link(s.EchoCompare.onTrue, s.MatchHub, &Hub::in);
   link(s.EchoCompare.onFalse, s.MismatchHub, &Hub::in);
   link(s.MatchHub.out(1), s.GaugeTimer, &Timer::start);
+  link(s.MatchHub.out(2), s.SerialPort, &ComAsync::purgeInput);
   link(s.MismatchHub.out(2), s.GaugeTimer, &Timer::stop);
   link(s.MismatchHub.out(3), s.GaugeZero, &FormatStr::compose);
   link(s.GaugeTimer.onTick, s.GaugeCounter, &Counter::next);
@@ -27,7 +28,7 @@ void linkEchoDetection(app::TClassMainForm_E2D508& s) {
   link(s.GaugeStepHub.out(1), s.GaugeHub, &Hub::in);
   link(s.GaugeStepHub.out(2), s.RxSoundCheck, &DoData::emit);
   link(s.GaugeZero.onText, s.GaugeHub, &Hub::in);
-  // GaugeHub.out1 -> GaugePanelHost.work is wired with the gauge panel.
+  link(s.GaugeHub.out(1), s.GaugePanelHost, &MultiElement::work, 0);
 }
 
 }  // namespace search

@@ -11,7 +11,7 @@ void linkRxSearch(app::TClassMainForm_E2D508& s) {
   link(s.SearchRxButton.onClick, s.SearchRxHub, &Hub::in);
   link(s.SearchRxHub.out(1), s.RxTimer, &Timer::start);
   link(s.SearchRxHub.out(2), s.StopTxHub, &Hub::in);
-  // out3 (open the port) is wired with the serial link.
+  link(s.SearchRxHub.out(3), s.OpenHub, &Hub::in);
   link(s.SearchRxHub.out(4), s.TxIdleText, &FormatStr::compose);
   link(s.RxTimer.onTick, s.RxPhase, &Counter::next);
   link(s.RxPhase.onNext, s.RxTickHub, &Hub::in);
@@ -20,6 +20,7 @@ void linkRxSearch(app::TClassMainForm_E2D508& s) {
   link(s.RxTickHub.out(3), s.BlinkHub, &Hub::in);
   link(s.RxTickHub.out(4), s.RxOnText, &FormatStr::compose);
   link(s.ProbeSend.data, s.ProbeMemory, &Memory::value);
+  link(s.ProbeSend.onData, s.SerialPort, &ComAsync::write);
   link(s.RxOnText.onText, s.RxCaptionHub, &Hub::in);
   link(s.RxCaptionHub.out(1), s.SearchRxButton, &Button::setCaption);
 }

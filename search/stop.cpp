@@ -12,7 +12,7 @@ void linkStop(app::TClassMainForm_E2D508& s) {
   link(s.StopHub.out(1), s.StopTxHub, &Hub::in);
   link(s.StopHub.out(2), s.TxIndicator, &LED::switchOff);
   link(s.StopHub.out(3), s.GaugeStepHub, &Hub::in);
-  // out4 (close the port) is wired with the serial link.
+  link(s.StopHub.out(4), s.SerialPort, &ComAsync::close);
   link(s.StopHub.out(5), s.IdleCaptionsHub, &Hub::in);
   link(s.StopHub.out(6), s.GaugeCounter, &Counter::reset);
   link(s.StopHub.out(7), s.MismatchHub, &Hub::in);

@@ -9,7 +9,7 @@ using namespace el;
 
 void linkTxSearch(app::TClassMainForm_E2D508& s) {
   link(s.SearchTxButton.onClick, s.SearchTxHub, &Hub::in);
-  // out1 (open the port) is wired with the serial link.
+  link(s.SearchTxHub.out(1), s.OpenHub, &Hub::in);
   link(s.SearchTxHub.out(2), s.TxTimer, &Timer::start);
   link(s.SearchTxHub.out(3), s.StopRxHub, &Hub::in);
   link(s.TxTimer.onTick, s.TxPhase, &Counter::next);
@@ -20,6 +20,7 @@ void linkTxSearch(app::TClassMainForm_E2D508& s) {
   link(s.TxTickHub.out(4), s.TxOnText, &FormatStr::compose);
   link(s.TxTickHub.out(5), s.ReadHub, &Hub::in);
   link(s.TxBlockDecoder.text, s.TxBlockMemory, &Memory::value);
+  link(s.TxBlockDecoder.onResult, s.SerialPort, &ComAsync::write);
   link(s.BlinkHub.out(1), s.TxIndicator, &LED::toggle);
   link(s.TxOnText.onText, s.TxCaptionHub, &Hub::in);
   link(s.TxCaptionHub.out(1), s.SearchTxButton, &Button::setCaption);

@@ -8,6 +8,7 @@
 
 #include "elements/platform/canvas.h"
 #include "elements/platform/geometry.h"
+#include "elements/platform/surface.h"
 
 namespace el {
 
@@ -19,10 +20,13 @@ class NativeWindow {
   virtual bool visible() const = 0;
   // Repaint at the next paint cycle of the message loop.
   virtual void invalidate() = 0;
-  // A standard tooltip (Tahoma 8 pt, 500 ms delay, shown 5000 ms).
+  // A standard tooltip (Tahoma 8 pt, 500 ms delay, shown 5000 ms). Setting
+  // it again replaces the text; the empty text removes it.
   virtual void setTooltip(const std::string& text) = 0;
   virtual Rect bounds() const = 0;
   virtual void setColor(Color c) = 0;
+  // Colour of the text it shows (labels; a port failure turns "Порт" red).
+  virtual void setTextColor(Color c) = 0;
 };
 
 struct FormOptions {
@@ -122,6 +126,8 @@ class Toolkit {
                                                        const PaintBoxOptions& o,
                                                        std::function<void(Canvas&)> onPaint) = 0;
   virtual std::unique_ptr<Bitmap> loadBitmap(const std::string& name) = 0;
+  // An off-screen drawing surface of w x h pixels; null where there is none.
+  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
 
   // Window-message timers: a tick due while the thread is busy comes once,
   // when the loop is next free, after input and painting.

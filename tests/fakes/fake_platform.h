@@ -11,6 +11,7 @@
 
 #include "elements/platform/services.h"
 #include "elements/platform/toolkit.h"
+#include "tests/fakes/fake_surface.h"
 
 namespace fake {
 
@@ -70,6 +71,7 @@ struct WindowRecord {
   std::string tooltip;
   std::string iconName;
   Color color;
+  Color textColor;
   Font font;
   LabelOptions label;
   PaintBoxOptions paintBox;
@@ -103,6 +105,11 @@ class FakeToolkit : public Toolkit {
   std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent, const PaintBoxOptions& o,
                                                std::function<void(Canvas&)> onPaint) override;
   std::unique_ptr<Bitmap> loadBitmap(const std::string& name) override;
+  std::unique_ptr<Surface> createSurface(int w, int h) override {
+    auto s = std::make_unique<FakeSurface>(w, h);
+    surfaces.push_back(s.get());
+    return s;
+  }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
   void runMessageLoop() override;
@@ -115,6 +122,8 @@ class FakeToolkit : public Toolkit {
   // The user's actions, handled to their end like one message.
   void click(WindowRecord* w);
   void pick(WindowRecord* combo, int index);
+  // Typing into a combo box's edit field changes its text, not its selection.
+  void type(WindowRecord* combo, const std::string& text) { combo->text = text; }
   void closeBox(WindowRecord* form);
   // Runs the loop for a stretch of fake time: due timer ticks are delivered
   // one at a time whenever the thread is free; missed ticks are not queued.
@@ -126,6 +135,7 @@ class FakeToolkit : public Toolkit {
 
   Size screen{1024, 768};
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
   std::function<void()> loopScript;  // what "the user" does inside runMessageLoop

@@ -5,7 +5,9 @@
 
 #include "app/main_schema.h"
 #include "elements/text1251.h"
+#include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 namespace fake {
 
@@ -15,7 +17,8 @@ struct SchemaRig {
   FakeResources resources;
   FakeRegistry registry;
   FakeSound sound{clock};
-  el::Platform platform{ui, clock, resources, registry, sound};
+  FakeSerial line{&clock};
+  el::Platform platform{ui, clock, resources, registry, sound, line};
   std::unique_ptr<app::TClassMainForm_E2D508> schema;
 
   SchemaRig() {
@@ -24,6 +27,14 @@ struct SchemaRig {
     resources.add("WAVE1", el::kResourceTypeData, "wave1");
     // The RX sound plays 221.3 ms to its end; the TX sound returns at once.
     sound.imageLengthMs = [](const std::string& img) { return img == "wave1" ? 221.3 : 247.5; };
+  }
+  // Registered ports, in registry order; each one exists as a device.
+  void ports(std::initializer_list<const char*> names) {
+    auto& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
+    for (const char* n : names) {
+      values.push_back({std::string("\\Device\\") + n, el::kRegSz, std::string(n) + '\0'});
+      line.addPort(n);
+    }
   }
   ~SchemaRig() {
     schema.reset();
@@ -34,6 +45,20 @@ struct SchemaRig {
     schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
     schema->startup();
     return *schema;
+  }
+  // The value the gauge's needle shows.
+  int needle() {
+    auto* panel = dynamic_cast<gauge::TClassChildPanel_E1E454*>(schema->GaugePanelHost.child());
+    return panel ? panel->Gauge.value() : -1;
+  }
+  // Runs the loop in small steps and notes every change of the needle.
+  std::vector<int> needleSteps(double ms) {
+    std::vector<int> seen{needle()};
+    for (double t = 0; t < ms; t += 5) {
+      ui.runFor(5);
+      if (needle() != seen.back()) seen.push_back(needle());
+    }
+    return seen;
   }
   WindowRecord* button(const char* utf8) { return ui.find("button", utf8); }
   void click(const char* utf8) { ui.click(button(utf8)); }

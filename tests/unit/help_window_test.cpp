@@ -13,6 +13,7 @@
 #include "elements/text1251.h"
 #include "help/help_window_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 using namespace el;
 using fake::DrawOp;
@@ -54,7 +55,8 @@ struct HelpFixture : ::testing::Test {
   fake::FakeResources resources;
   fake::FakeRegistry registry;
   fake::FakeSound sound{clock};
-  Platform platform{ui, clock, resources, registry, sound};
+  fake::FakeSerial serial;
+  Platform platform{ui, clock, resources, registry, sound, serial};
   std::unique_ptr<app::TClassMainForm_E2D508> schema;
 
   HelpFixture() {

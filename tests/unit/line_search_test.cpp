@@ -137,3 +137,128 @@ TEST(EchoDetection, CounterSurvivesAMismatchAndOnlyStopResetsIt) {
   EXPECT_EQ(s.GaugeCounter.value(), 0);
   EXPECT_FALSE(s.GaugeTimer.running());
 }
+
+namespace {
+const std::string kBlock(325, '\0');
+int count(const std::vector<std::string>& writes, const std::string& what) {
+  int n = 0;
+  for (auto& w : writes) n += w == what;
+  return n;
+}
+}  // namespace
+
+TEST(TxSearch, OpensTheSelectedPortAndWritesExactly325ZeroBytesPerTick) {
+  SchemaRig rig;
+  rig.ports({"COM3", "COM1"});
+  auto& s = rig.start();
+  EXPECT_FALSE(rig.line.isOpen());  // nothing opened at start-up
+  rig.click("Искать TX");
+  EXPECT_TRUE(rig.line.isOpen());
+  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  rig.ui.runFor(800 * 5 + 100);
+  EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>(5, kBlock));
+  rig.click("Стоп");
+  EXPECT_FALSE(rig.line.isOpen());
+  rig.ui.runFor(3000);
+  EXPECT_EQ(rig.line.bytesWritten.size(), 5u);
+  EXPECT_FALSE(s.TxTimer.running());
+}
+
+TEST(TxSearch, WithNoPortOpenItStillBlinksAndWritesNothing) {
+  SchemaRig rig;  // no ports at all
+  auto& s = rig.start();
+  rig.click("Искать TX");
+  rig.ui.runFor(801);
+  EXPECT_TRUE(s.TxIndicator.lit());
+  EXPECT_TRUE(rig.button("TX включён"));
+  EXPECT_TRUE(rig.line.bytesWritten.empty());
+}
+
+TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  rig.ui.runFor(80 + 201);  // first tick: read before any probe went out
+  EXPECT_EQ(s.EchoLabel.text(), el::Value::text(""));
+  EXPECT_FALSE(s.GaugeTimer.running());
+  EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>{"12345"});
+  std::vector<int> steps = rig.needleSteps(4000);
+  ASSERT_GE(steps.size(), 8u);
+  EXPECT_EQ(std::vector<int>(steps.begin(), steps.begin() + 8),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 1}));
+  EXPECT_EQ(count(rig.line.bytesWritten, "12345"), int(rig.line.bytesWritten.size()));
+
+  rig.line.loopback = false;  // the probe leaves the wire
+  rig.ui.runFor(700);
+  EXPECT_FALSE(s.GaugeTimer.running());
+  EXPECT_EQ(rig.needle(), 0);
+}
+
+TEST(RxSearch, TicksRunBackToBackAboutEvery205msNotEvery80) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.click("Искать RX");
+  rig.ui.runFor(80 + 205 * 10);
+  // 5 bytes at 9600 baud take about 5 ms, the wait 200 ms.
+  EXPECT_GE(rig.line.bytesWritten.size(), 9u);
+  EXPECT_LE(rig.line.bytesWritten.size(), 11u);
+}
+
+TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  rig.ui.runFor(1500);
+  ASSERT_TRUE(s.GaugeTimer.running());
+  rig.click("Искать TX");
+  EXPECT_TRUE(rig.line.isOpen());  // the port stays open across the switch
+  // First TX tick: the block goes out, the read finds the last probe's echo
+  // followed by the block's zero bytes: still a match.
+  rig.ui.runFor(800 + 339 + 200 + 5);
+  EXPECT_TRUE(s.GaugeTimer.running());
+  // Second TX tick reads only zero bytes: the needle falls to 0.
+  rig.ui.runFor(800);
+  EXPECT_FALSE(s.GaugeTimer.running());
+  EXPECT_EQ(rig.needle(), 0);
+}
+
+TEST(Stop, InEveryStateClosesThePortAndZeroesTheGauge) {
+  for (const char* start : {"", "Искать TX", "Искать RX"}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    if (*start) rig.click(start);
+    rig.ui.pick(rig.ui.find("combobox", "COM3"), 0);
+    rig.ui.runFor(2000);
+    rig.click("Стоп");
+    EXPECT_FALSE(rig.line.isOpen()) << start;
+    EXPECT_FALSE(s.TxTimer.running() || s.RxTimer.running() || s.GaugeTimer.running()) << start;
+    EXPECT_EQ(rig.needle(), 0) << start;
+    EXPECT_EQ(s.GaugeCounter.value(), 0) << start;
+    EXPECT_FALSE(s.TxIndicator.lit()) << start;
+    EXPECT_TRUE(rig.button("Искать TX") && rig.button("Искать RX")) << start;
+    size_t writes = rig.line.bytesWritten.size();
+    rig.ui.runFor(2000);
+    EXPECT_EQ(rig.line.bytesWritten.size(), writes) << start;
+  }
+}
+
+TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  std::vector<int> steps = rig.needleSteps(3000);
+  int played = rig.soundsPlayed("wave1");
+  EXPECT_GE(played, 3);
+  EXPECT_EQ(played, int(steps.size()) - 1);  // one sound per needle step
+  for (auto& p : rig.sound.log)
+    if (p.data == "wave1") EXPECT_FALSE(p.async);
+}

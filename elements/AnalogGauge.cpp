@@ -1,0 +1,159 @@
+#include "elements/AnalogGauge.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gauge/reduce.h"
+
+namespace el {
+
+bool GaugeScale::setSweep(int degrees) {
+  if (degrees < 11 || degrees > 360) return false;
+  sweep_ = degrees;
+  return true;
+}
+
+bool GaugeScale::setLow(int v) {
+  if (v <= 0 || v >= maximum_) return false;
+  low_ = v;
+  return true;
+}
+
+bool GaugeScale::setHigh(int v) {
+  if (v <= 0 || v >= maximum_) return false;
+  high_ = v;
+  return true;
+}
+
+void GaugeScale::setMaximum(int m) {
+  maximum_ = m;
+  if (high_ >= m) high_ = m - 1;
+  if (low_ > m - high_) low_ = m - high_;
+}
+
+GaugeScale checkedScale(const AnalogGaugeSettings& s) {
+  GaugeScale scale;
+  scale.setMaximum(s.maximum);
+  scale.setSweep(s.sweep);
+  scale.setLow(s.low);
+  scale.setHigh(s.high);
+  return scale;
+}
+
+GaugePicture::GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale,
+                           Surface& surface)
+    : s_(s), scale_(scale), surface_(surface) {
+  g_ = gauge::dialGeometry(s.bounds.width, s.bounds.height, s.margin, scale.sweep(),
+                           scale.maximum(), kDrawScale)
+           .scaled(kDrawScale);
+}
+
+void GaugePicture::zone(double from, double to, Color c) {
+  // A band on the scale circle with flat ends along the radii at both bounds.
+  const double a1 = g_.angleAt(from), a2 = g_.angleAt(to);
+  const double half = kZoneWidth * kDrawScale / 2.0;
+  const int steps = std::max(1, int(std::ceil(std::abs(a2 - a1))));
+  std::vector<PointF> pts;
+  for (int i = 0; i <= steps; ++i) pts.push_back(g_.point(a1 + (a2 - a1) * i / steps, g_.radius + half));
+  for (int i = steps; i >= 0; --i) pts.push_back(g_.point(a1 + (a2 - a1) * i / steps, g_.radius - half));
+  surface_.polygon(pts, c);
+}
+
+void GaugePicture::drawBackground() {
+  const int k = kDrawScale;
+  const Size sz = surface_.size();
+  const double R = g_.radius;
+
+  surface_.fillRect({0, 0, sz.width, sz.height}, s_.face);
+  surface_.fillRect({0, 0, sz.width, k}, s_.outline);
+  surface_.fillRect({0, sz.height - k, sz.width, k}, s_.outline);
+  surface_.fillRect({0, k, k, sz.height - 2 * k}, s_.outline);
+  surface_.fillRect({sz.width - k, k, k, sz.height - 2 * k}, s_.outline);
+
+  if (!s_.caption.empty()) {
+    Size t = surface_.textSize(s_.caption, s_.font, k);
+    surface_.text(int(std::lround(g_.pivot.x - t.width / 2.0)), int(std::lround(g_.pivot.y - R / 2)),
+                  s_.caption, s_.font, k, s_.captionColor, std::nullopt);
+  }
+
+  const int max = scale_.maximum();
+  zone(max, scale_.high(), s_.highColor);
+  zone(scale_.high(), scale_.low(), s_.midColor);
+  zone(scale_.low(), 0, s_.lowColor);
+
+  const int main = std::max(1, s_.mainDivisions);
+  const int small = main * std::max(1, s_.smallDivisions);
+  for (int i = 0; i <= small; ++i) {
+    double a = g_.startAngle + g_.sweep * i / small;
+    surface_.line(g_.point(a, R - s_.smallTick * k), g_.point(a, R), k, s_.tickColor);
+  }
+  auto mainAngle = [&](int i) { return g_.startAngle + g_.sweep * i / main; };
+  for (int i = 0; i <= main; ++i)
+    surface_.line(g_.point(mainAngle(i), R - s_.mainTick * k), g_.point(mainAngle(i), R), k,
+                  s_.tickColor);
+  for (int i = 0; i <= main; ++i)
+    surface_.circle(g_.point(mainAngle(i), R), s_.dotRadius * k, s_.dotColor, Color::hex(0),
+                    kRimWidth);
+  for (int i = 0; i <= main; ++i) {
+    // Numbers hang centred below the inner end of their tick.
+    std::string number = std::to_string(max * i / main);
+    PointF p = g_.point(mainAngle(i), R - (s_.mainTick + kNumberGap) * k);
+    Size t = surface_.textSize(number, s_.font, k);
+    surface_.text(int(std::lround(p.x - t.width / 2.0)), int(std::lround(p.y)), number, s_.font, k,
+                  s_.numberColor, s_.face);
+  }
+  background_ = surface_.readPixels();
+}
+
+void GaugePicture::show(int value) {
+  const int k = kDrawScale;
+  surface_.writePixels(background_);
+  // A value off the scale pins the needle at its nearer end.
+  const double v = std::clamp(value, 0, std::max(0, scale_.maximum()));
+  surface_.line(g_.pivot, g_.pointAt(v, g_.radius), s_.needleWidth * k, s_.needleColor);
+  surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0), kRimWidth);
+  const Size sz = surface_.size();
+  pixels_ = gauge::reduce4x4(surface_.readPixels(), sz.width, sz.height);
+}
+
+AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)
+    : s_(s), scale_(checkedScale(s)), value_(s.value) {
+
+  const int k = GaugePicture::kDrawScale;
+  surface_ = ui.createSurface(s.bounds.width * k, s.bounds.height * k);
+  if (surface_) {
+    picture_ = std::make_unique<GaugePicture>(s_, scale_, *surface_);
+    picture_->drawBackground();
+    picture_->show(value_);
+  }
+
+  PaintBoxOptions o;
+  o.bounds = s.bounds;
+  o.color = s.face;
+  o.font = s.font;
+  o.acceptsInput = false;
+  native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
+}
+
+void AnalogGauge::setValue(const Value& v) {
+  int n = v.toInt();
+  if (n == value_) return;
+  value_ = n;
+  if (picture_) picture_->show(n);
+  native_->invalidate();
+}
+
+const std::vector<uint32_t>& AnalogGauge::pixels() const {
+  static const std::vector<uint32_t> none;
+  return picture_ ? picture_->pixels() : none;
+}
+
+void AnalogGauge::paint(Canvas& c) const {
+  if (!picture_) {
+    c.fillRect({0, 0, s_.bounds.width, s_.bounds.height}, s_.face);
+    return;
+  }
+  c.drawPixels(0, 0, s_.bounds.width, s_.bounds.height, picture_->pixels().data());
+}
+
+}  // namespace el

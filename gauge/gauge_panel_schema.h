@@ -1,0 +1,34 @@
+// The gauge panel's schema: a green framed panel in the main window with the
+// needle dial inside it, and one input that sets the needle.
+#pragma once
+#include "elements/AnalogGauge.h"
+#include "elements/EditMulti.h"
+#include "elements/MultiElement.h"
+#include "elements/Panel.h"
+#include "elements/platform/platform.h"
+
+namespace gauge {
+
+using namespace el;
+
+// The settings of the panel and of the gauge placed at `bounds` in it, as
+// the schema stores them (also used by the render tool and the benchmarks).
+PanelSettings gaugePanelSettings();
+AnalogGaugeSettings gaugeSettings(const Rect& bounds);
+
+class TClassChildPanel_E1E454 : public ChildSchema {
+ public:
+  // `parent` is the main window the panel is placed in.
+  TClassChildPanel_E1E454(Platform& p, NativeWindow& parent);
+  EditMulti& boundary() override { return GaugeInput; }
+
+  // Creation order; destroyed in reverse.
+  Panel GaugePanel;
+  EditMulti GaugeInput;
+  AnalogGauge Gauge;
+
+ private:
+  void link();
+};
+
+}  // namespace gauge
