@@ -33,6 +33,7 @@ Toolkit::Toolkit(HINSTANCE instance) : instance_(instance) {
 
 Toolkit::~Toolkit() {
   if (timerWindow_) DestroyWindow(timerWindow_);
+  for (HICON h : icons_) DestroyIcon(h);
 }
 
 el::Size Toolkit::screenSize() const {
@@ -50,9 +51,11 @@ HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
   int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
   int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
   HICON h = nullptr;
-  if (!name.empty())
-    h = static_cast<HICON>(
-        LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, LR_SHARED));
+  // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
+  if (!name.empty()) {
+    h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
+    if (h) icons_.push_back(h);
+  }
   // A form without an icon of its own shows its owner's.
   if (!h && owner)
     h = reinterpret_cast<HICON>(SendMessageW(owner, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));

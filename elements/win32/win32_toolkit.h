@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "elements/platform/toolkit.h"
 #include "elements/win32/win32_window.h"
@@ -56,6 +57,7 @@ class Toolkit : public el::Toolkit {
 
   HINSTANCE instance_;
   Fonts fonts_;
+  std::vector<HICON> icons_;  // loaded here, shared with owned forms
   HWND appWindow_ = nullptr;
   HWND timerWindow_ = nullptr;
   std::map<UINT_PTR, std::function<void()>> timers_;
