@@ -10,6 +10,7 @@
 #include "elements/runtime.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 using namespace fake;
 
@@ -21,7 +22,8 @@ struct Rig {
   FakeResources resources;
   FakeRegistry registry;
   FakeSound sound{clock};
-  el::Platform platform{ui, clock, resources, registry, sound};
+  FakeSerial serial;
+  el::Platform platform{ui, clock, resources, registry, sound, serial};
 
   WindowRecord* only(const std::string& kind) {
     WindowRecord* found = nullptr;
@@ -32,7 +34,13 @@ struct Rig {
     }
     return found;
   }
-  WindowRecord* mainWindow() { return only("form"); }
+  // The form the application window owns; the help window is owned by it.
+  WindowRecord* mainWindow() {
+    WindowRecord* app = only("app");
+    for (WindowRecord* w : ui.windows())
+      if (w->kind == "form" && w->parent == app) return w;
+    return nullptr;
+  }
 
   struct Info {
     std::string text, caption;
