@@ -88,7 +88,7 @@ struct HelpFixture : ::testing::Test {
       if (w->parent && w->parent == helpForm()) out.push_back(w);
     return out;
   }
-  int formsCalled(const char* caption) {
+  int windowsTitled(const char* caption) {
     std::string t = w1251(caption);
     auto w = ui.windows();
     return int(std::count_if(w.begin(), w.end(), [&](WindowRecord* r) { return r->text == t; }));
@@ -167,7 +167,7 @@ TEST_F(HelpFixture, HelpShowsOneWindowInFrontAndExitGivesTheFocusBack) {
   // Back to the main window, and "Помощь" again: the same window comes forward.
   schema->MainWindow.form().activate();
   ui.click(helpButton);
-  EXPECT_EQ(formsCalled("Справка"), 1);
+  EXPECT_EQ(windowsTitled("Справка"), 1);
   EXPECT_TRUE(helpForm()->visible);
   EXPECT_TRUE(helpForm()->active);
 
