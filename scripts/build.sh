@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the host tree (unit tests) into build/host and the Windows tree into
+# build/win; the program lands in dist/txrx-finder.exe.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+cmake -S . -B build/host -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/host -j2
+
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/win -j2
+
+# dist/ holds the one program and nothing else that could be mistaken for it.
+find dist -maxdepth 1 -name '*.exe' ! -name 'txrx-finder.exe' -delete
+test -f dist/txrx-finder.exe
+echo "build: dist/txrx-finder.exe"

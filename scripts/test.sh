@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Everything CI checks: setup, both builds, the host unit tests, then the
+# end-to-end checks under Wine when they exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/build.sh
+(cd build/host && ctest --output-on-failure -j2)
+if [ -f tests/e2e/run.sh ]; then
+  bash tests/e2e/run.sh
+fi
