@@ -1,6 +1,7 @@
 #include "app/main_schema.h"
 
 #include "elements/text1251.h"
+#include "help/help_window_schema.h"
 #include "search/line_search.h"
 #include "gauge/gauge_panel_schema.h"
 #include "serial/line_settings.h"
@@ -60,6 +61,9 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       GaugeStepHub(2, 2),
       PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
       HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
+      HelpWindowHost(3, [this] {
+        return std::make_unique<help::TClassChildForm_E2E770>(platform, MainWindow);
+      }),
       SearchTxHub(1, 3),
       MismatchHub(2, 3),
       SoundCheckBox(p.ui, MainWindow.native(), {{180, 7, 90, 20}, w1251("Звук TX -- RX"), true}),
@@ -122,6 +126,7 @@ void TClassMainForm_E2D508::link() {
     portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
   };
   SerialPort.onOpened = [this] { portStatus.clear(); };
+  el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
 void TClassMainForm_E2D508::finish() {
@@ -135,6 +140,7 @@ void TClassMainForm_E2D508::finish() {
   GaugePanelHost.createChild();
   PortLabel.finish();
   HelpButton.finish();
+  HelpWindowHost.createChild();  // enters HelpForm in the start-up list
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();

@@ -53,6 +53,7 @@ class TClassMainForm_E2D508 {
   Hub GaugeStepHub;              // 17
   Label PortLabel;               // 18
   Button HelpButton;             // 19
+  MultiElement HelpWindowHost;   // 20
   Hub SearchTxHub;               // 21
   Hub MismatchHub;               // 22
   CheckBox SoundCheckBox;        // 23

@@ -205,7 +205,7 @@ LED_ANGLE = 37.0
 LEAD_TO_TWIST = 5.5 * MM
 TWIST_ANGLE = 38.0
 TWIST_LEN = 8.0 * MM
-TURNS = 3.5
+TURNS = 3.0
 RES_GAP = 2.5 * MM
 RES_ANGLE = 42.0
 FREE_LEAD = 4.5 * MM
@@ -376,7 +376,7 @@ def catmull_rom(ctrl, step=0.5):
 
 def probe_scene(cv):
     """The LED with its anode twisted to a 100-ohm resistor's lead, lying on the table."""
-    wire_r = 0.33 * MM
+    wire_r = 0.40 * MM  # thick enough for the twist to read at the help window's 60 % scale
     on_table = wire_r
 
     def along(p, d, dist, lat=0.0):

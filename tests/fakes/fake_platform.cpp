@@ -10,11 +10,16 @@ namespace fake {
 
 namespace {
 
+int destroyedSoFar = 0;
+
 template <class Base>
 class FakeNative : public Base {
  public:
   explicit FakeNative(WindowRecord* r) : r_(r) {}
-  ~FakeNative() override { r_->alive = false; }
+  ~FakeNative() override {
+    r_->alive = false;
+    r_->destroyedAt = ++destroyedSoFar;
+  }
   void setText(const std::string& t) override { r_->text = t; }
   void setVisible(bool v) override { r_->visible = v; }
   bool visible() const override { return r_->visible; }

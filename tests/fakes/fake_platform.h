@@ -66,6 +66,7 @@ struct WindowRecord {
   bool checked = false;
   bool tabNavigation = false;
   bool alive = true;
+  int destroyedAt = 0;  // 1 for the first window destroyed, 2 for the next, ...
   int invalidations = 0;
   std::string tooltip;
   std::string iconName;

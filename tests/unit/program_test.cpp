@@ -22,8 +22,8 @@ struct Rig {
   FakeResources resources;
   FakeRegistry registry;
   FakeSound sound{clock};
-  fake::FakeSerial line{&clock};
-  el::Platform platform{ui, clock, resources, registry, sound, line};
+  FakeSerial serial;
+  el::Platform platform{ui, clock, resources, registry, sound, serial};
 
   WindowRecord* only(const std::string& kind) {
     WindowRecord* found = nullptr;
@@ -34,7 +34,13 @@ struct Rig {
     }
     return found;
   }
-  WindowRecord* mainWindow() { return only("form"); }
+  // The form the application window owns; the help window is owned by it.
+  WindowRecord* mainWindow() {
+    WindowRecord* app = only("app");
+    for (WindowRecord* w : ui.windows())
+      if (w->kind == "form" && w->parent == app) return w;
+    return nullptr;
+  }
 
   struct Info {
     std::string text, caption;

@@ -1,0 +1,41 @@
+// A picture box: a bitmap resource drawn scaled to fit the box with its
+// proportions kept and centred; the bands left over show the box's colour.
+#pragma once
+#include <memory>
+
+#include "elements/Control.h"
+
+namespace el {
+
+// Where a picture goes in a box, and the two bands beside it (top and bottom
+// or left and right; either may be empty).
+struct PictureFit {
+  Rect picture;
+  Rect band1, band2;
+};
+
+// The fit of a w x h picture in a W x H box. The band size is
+// (H - W*h/w) / 2 or (W - H*w/h) / 2, rounded to nearest with halves to
+// even; it is computed on integers so an exact half is never misjudged.
+PictureFit fitPicture(int w, int h, int W, int H);
+
+struct ImageSettings {
+  Rect bounds;
+  std::string bitmap;  // resource name, loaded once at creation
+  Color color = Color::sys(kColorBtnFace);
+};
+
+class Image : public Control {
+ public:
+  Image(Toolkit& ui, NativeWindow& parent, const ImageSettings& s);
+  // Bands first, then the picture smoothly stretched into the middle; with
+  // no picture (missing or empty) the whole box shows its colour.
+  void paint(Canvas& c) const;
+
+ private:
+  Rect area_;
+  Color color_;
+  std::unique_ptr<Bitmap> bitmap_;
+};
+
+}  // namespace el
