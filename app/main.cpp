@@ -5,14 +5,16 @@
 #include "elements/win32/win32_services.h"
 #include "elements/win32/win32_text.h"
 #include "elements/win32/win32_toolkit.h"
+#include "serial/win32_serial.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::Toolkit ui(instance);
   win32::PerformanceClock clock;
   win32::ModuleResources resources;
-  win32::SystemRegistry registry;
+  auto registry = serial::makeWin32Registry();
   win32::WaveSound sound;
-  el::Platform platform{ui, clock, resources, registry, sound};
+  auto serialDevice = serial::makeWin32SerialDevice();
+  el::Platform platform{ui, clock, resources, *registry, sound, *serialDevice};
   // The information box has no icon and no owner window.
   auto showInfo = [](const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);

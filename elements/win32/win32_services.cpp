@@ -30,41 +30,6 @@ std::optional<std::string> ModuleResources::find(const std::string& name, int ty
   return std::string(static_cast<const char*>(data), SizeofResource(module, info));
 }
 
-std::optional<std::vector<el::RegistryValue>> SystemRegistry::localMachineValues(
-    const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return std::nullopt;
-  DWORD count = 0, maxName = 0, maxData = 0;
-  if (RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
-                       &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
-    RegCloseKey(key);
-    return std::nullopt;
-  }
-  std::vector<el::RegistryValue> values;
-  std::string name(maxName + 1, '\0');
-  for (DWORD i = 0; i < count; ++i) {
-    DWORD nameLen = maxName + 1;
-    if (RegEnumValueA(key, i, name.data(), &nameLen, nullptr, nullptr, nullptr, nullptr) !=
-        ERROR_SUCCESS)
-      continue;
-    el::RegistryValue v;
-    v.name.assign(name.data(), nameLen);
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, v.name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-      continue;
-    v.data.assign(size, '\0');
-    if (RegQueryValueExA(key, v.name.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(v.data.data()), &size) != ERROR_SUCCESS)
-      continue;
-    v.data.resize(size);
-    v.type = type;
-    values.push_back(std::move(v));
-  }
-  RegCloseKey(key);
-  return values;
-}
-
 WaveSound::~WaveSound() {
   PlaySoundA(nullptr, nullptr, 0);  // waits until the image is no longer read
 }

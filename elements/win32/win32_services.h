@@ -19,11 +19,6 @@ class ModuleResources : public el::Resources {
   std::optional<std::string> find(const std::string& name, int type) override;
 };
 
-class SystemRegistry : public el::Registry {
- public:
-  std::optional<std::vector<el::RegistryValue>> localMachineValues(const std::string& path) override;
-};
-
 class WaveSound : public el::Sound {
  public:
   ~WaveSound() override;

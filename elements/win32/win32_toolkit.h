@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/platform/toolkit.h"
+#include "elements/win32/win32_surface.h"
 #include "elements/win32/win32_window.h"
 
 namespace win32 {
@@ -41,6 +42,9 @@ class Toolkit : public el::Toolkit {
                                                    const el::PaintBoxOptions& o,
                                                    std::function<void(el::Canvas&)> onPaint) override;
   std::unique_ptr<el::Bitmap> loadBitmap(const std::string& name) override;
+  std::unique_ptr<el::Surface> createSurface(int w, int h) override {
+    return el::createWin32Surface(w, h);
+  }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
   void runMessageLoop() override;

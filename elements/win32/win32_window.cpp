@@ -85,7 +85,7 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       WindowState* c = colorStateOf(reinterpret_cast<HWND>(lp), hwnd);
       if (!c || !c->brush) break;
       HDC dc = reinterpret_cast<HDC>(wp);
-      SetTextColor(dc, kTextColor);
+      SetTextColor(dc, c->hasTextColor ? colorRef(c->textColor) : kTextColor);
       SetBkColor(dc, colorRef(c->color));
       return reinterpret_cast<LRESULT>(c->brush);
     }
@@ -242,31 +242,56 @@ template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
   HWND tool = s_->hwnd;
   if (!tool) return;
-  std::wstring wide = wide1251(text);
-  TTTOOLINFOW ti{};
-  ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
-  ti.hwnd = tool;
-  ti.uId = 1;
-  ti.lpszText = wide.data();
-  if (s_->tooltip) {
-    SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  // The tool itself and, for a combo box, its edit field, where the pointer rests.
+  HWND parts[2] = {tool, GetWindow(tool, GW_CHILD)};
+  if (text.empty()) {
+    if (s_->tooltip) DestroyWindow(s_->tooltip);
+    s_->tooltip = nullptr;
     return;
   }
-  s_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                GetAncestor(tool, GA_ROOT), nullptr,
-                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(tool, GWLP_HINSTANCE)),
-                                nullptr);
-  if (!s_->tooltip) return;
-  ti.uFlags = TTF_SUBCLASS;  // the control sees the mouse through the tool's own messages
-  GetClientRect(tool, &ti.rect);
-  SendMessageW(s_->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-  SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
-  SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(5000, 0));
-  if (s_->fonts)
-    SendMessageW(s_->tooltip, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(s_->fonts->get(el::Font{"Tahoma", 8})), FALSE);
+  std::wstring wide = wide1251(text);
+  if (!s_->tooltip) {
+    s_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  GetAncestor(tool, GA_ROOT), nullptr,
+                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(tool, GWLP_HINSTANCE)),
+                                  nullptr);
+    if (!s_->tooltip) return;
+    for (HWND part : parts) {
+      if (!part) continue;
+      TTTOOLINFOW ti{};
+      ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
+      ti.hwnd = part;
+      ti.uId = 1;
+      ti.uFlags = TTF_SUBCLASS;  // the control sees the mouse through the tool's own messages
+      ti.lpszText = wide.data();
+      GetClientRect(part, &ti.rect);
+      SendMessageW(s_->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
+    SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(5000, 0));
+    if (s_->fonts)
+      SendMessageW(s_->tooltip, WM_SETFONT,
+                   reinterpret_cast<WPARAM>(s_->fonts->get(el::Font{"Tahoma", 8})), FALSE);
+    return;
+  }
+  for (HWND part : parts) {
+    if (!part) continue;
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = part;
+    ti.uId = 1;
+    ti.lpszText = wide.data();
+    SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+template <class Base>
+void Native<Base>::setTextColor(el::Color c) {
+  s_->textColor = c;
+  s_->hasTextColor = true;
+  invalidate();
 }
 
 template class Native<el::NativeWindow>;

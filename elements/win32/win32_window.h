@@ -19,6 +19,8 @@ class Fonts;
 struct WindowState {
   HWND hwnd = nullptr;
   el::Color color;
+  el::Color textColor;
+  bool hasTextColor = false;
   HBRUSH brush = nullptr;  // background, and the colour reported to controls
   bool ownBrush = false;
   std::function<void()> onClick;       // button; WM_CLOSE of a form
@@ -74,6 +76,7 @@ class Native : public Base, public Owned {
   void setTooltip(const std::string& text) override;
   el::Rect bounds() const override { return bounds_; }
   void setColor(el::Color c) override;
+  void setTextColor(el::Color c) override;
 };
 
 class Form : public Native<el::NativeForm> {
