@@ -9,6 +9,7 @@ PACKAGES=(
   wine64 xvfb xdotool socat imagemagick x11-utils python3
   clang libclang-rt-14-dev
   fonts-wine
+  wine python3-pytest python3-xlib
 )
 
 missing=()
