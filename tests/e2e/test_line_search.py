@@ -3,6 +3,7 @@ TX search puts 325 zero bytes on the line per tick and blinks the lamp; the
 RX search with an echoing peer puts exactly "12345" on the line per tick and
 moves the needle; "Стоп" ends both, darkens the lamp and stops the bytes."""
 
+import os
 import time
 
 import pytest
@@ -30,6 +31,15 @@ def lamp_colour(win):
     """The colour of the lamp's face, away from its edge and glint."""
     ox, oy = win.client_origin()
     return win.display.screenshot().pixel(ox + LAMP[0] + 25, oy + LAMP[1] + 8)
+
+
+def keep_picture(win, name):
+    """Keeps what the user sees; E2E_UPDATE_DOCS=1 also refreshes the README's copy."""
+    shot = win.screenshot()
+    (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
+    shot.save_png(harness.BUILD / "shots" / name)
+    if os.environ.get("E2E_UPDATE_DOCS") == "1":
+        shot.save_png(harness.ROOT / "docs" / name)
 
 
 @pytest.fixture
@@ -62,6 +72,7 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
         colours.add(lamp_colour(main))
         time.sleep(0.15)
     assert LIT in colours and DARK in colours
+    keep_picture(main, "tx-search.png")
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
     gaps = [b.start - a.start for a, b in zip(bursts, bursts[1:5])]
@@ -84,6 +95,7 @@ def test_rx_search_with_an_echo_sends_the_probe_and_moves_the_needle(started, po
     port.peer.set_echo(True)
     main.click_client(*SEARCH_RX)
     harness.poll(lambda: client_shot(main, GAUGE).rgb != resting.rgb, 10, "the needle to move")
+    keep_picture(main, "rx-search.png")
     bursts = port.peer.wait_bursts(6, timeout=15, gap=0.1)
     assert all(b.data == b"12345" for b in bursts), [b.data for b in bursts]
 
