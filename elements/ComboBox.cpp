@@ -2,15 +2,6 @@
 
 namespace el {
 
-namespace {
-// A list item is a C string in the native list: it ends at a zero byte.
-std::string cutAtZero(std::string s) {
-  size_t z = s.find('\0');
-  if (z != std::string::npos) s.resize(z);
-  return s;
-}
-}  // namespace
-
 ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s) : items_(s.items) {
   ControlOptions o = s.options;
   o.bounds = s.bounds;
@@ -21,7 +12,7 @@ ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s)
 
 void ComboBox::addItem(const Value& v) {
   bool first = combo_->itemCount() == 0;
-  combo_->addItem(cutAtZero(v.toText()));
+  combo_->addItem(upToZero(v.toText()));
   if (first) combo_->select(0);
 }
 

@@ -40,6 +40,12 @@ int32_t parseLeadingInt(const std::string& s) {
   return static_cast<int32_t>(acc);
 }
 
+std::string upToZero(std::string s) {
+  size_t z = s.find('\0');
+  if (z != std::string::npos) s.resize(z);
+  return s;
+}
+
 std::string Value::toText() const {
   switch (kind_) {
     case Kind::Null: return {};

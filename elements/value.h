@@ -43,4 +43,8 @@ class Value {
 // outside the 32-bit range wrap as the 32-bit arithmetic of the original did.
 int32_t parseLeadingInt(const std::string& s);
 
+// The part of a byte string before its first zero byte: what a C string
+// (a label's text, a list item, a text resource) keeps of it.
+std::string upToZero(std::string s);
+
 }  // namespace el

@@ -1,12 +1,12 @@
 #include "elements/platform/services.h"
 
+#include "elements/value.h"
+
 namespace el {
 
 std::string resourceText(Resources& res, const std::string& name) {
   std::optional<std::string> data = res.find(name, kResourceTypeData);
-  if (!data) return {};
-  size_t z = data->find('\0');
-  return z == std::string::npos ? *data : data->substr(0, z);
+  return data ? upToZero(std::move(*data)) : std::string();
 }
 
 }  // namespace el
