@@ -16,6 +16,7 @@
 #include "gauge/gauge_panel_schema.h"
 #include "gauge/reduce.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/schema_rig.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
@@ -138,13 +139,7 @@ TEST(Panel, PaintsLoweredBevelBorderRaisedBevelAndFillFromTheOutsideIn) {
   fake::FakeClock clock;
   fake::FakeToolkit ui(clock);
   auto parent = ui.createAppWindow("", "");
-  PanelSettings s;
-  s.bounds = {5, 40, 154, 115};
-  s.color = Color::hex(0x008000);
-  s.outerBevel = Bevel::Lowered;
-  s.bevelWidth = 2;
-  s.borderWidth = 2;
-  s.innerBevel = Bevel::Raised;
+  PanelSettings s = gauge::gaugePanelSettings();
   Panel panel(ui, *parent, s);
 
   EXPECT_EQ(panel.margin(), 6);
@@ -466,15 +461,10 @@ TEST_F(GaugeFixture, PaintsTheReducedPictureAndTakesNoInput) {
 // ---------------------------------------------------------------- the child schema
 
 TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) {
-  fake::FakeClock clock;
-  fake::FakeToolkit ui(clock);
-  fake::FakeResources res;
-  fake::FakeRegistry reg;
-  fake::FakeSound sound(clock);
-  fake::FakeSerial line(&clock);
-  Platform p{ui, clock, res, reg, sound, line};
+  fake::SchemaRig rig;
+  fake::FakeToolkit& ui = rig.ui;
   auto window = ui.createAppWindow("", "");
-  auto schema = std::make_unique<gauge::TClassChildPanel_E1E454>(p, *window);
+  auto schema = std::make_unique<gauge::TClassChildPanel_E1E454>(rig.platform, *window);
 
   auto all = ui.windows();
   ASSERT_EQ(all.size(), 3u);
@@ -501,14 +491,9 @@ TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) 
 }
 
 TEST(GaugePanelSchema, TheMainSchemaBuildsItInTheFinishingPassAndWorkSetsTheNeedle) {
-  fake::FakeClock clock;
-  fake::FakeToolkit ui(clock);
-  fake::FakeResources res;
-  fake::FakeRegistry reg;
-  fake::FakeSound sound(clock);
-  fake::FakeSerial line(&clock);
-  Platform p{ui, clock, res, reg, sound, line};
-  app::TClassMainForm_E2D508 main(p);
+  fake::SchemaRig rig;
+  fake::FakeToolkit& ui = rig.ui;
+  app::TClassMainForm_E2D508 main(rig.platform);
 
   // The panel's windows come after every instance of the main schema.
   auto windows = ui.windows();
