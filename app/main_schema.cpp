@@ -2,6 +2,7 @@
 
 #include "elements/text1251.h"
 #include "search/line_search.h"
+#include "serial/line_settings.h"
 
 namespace app {
 
@@ -26,6 +27,14 @@ LedSettings txIndicatorSettings() {
 ButtonSettings button(Rect r, const char* utf8Caption, Value value = {}) {
   return {r, w1251(utf8Caption), std::move(value), {}};
 }
+
+ComboBoxSettings portComboBoxSettings() {
+  ComboBoxSettings s;
+  s.bounds = {45, 9, 55, 21};
+  s.items = {};  // starts empty; the port list is filled at start-up
+  s.options.color = Color::sys(kColorWindow);
+  return s;
+}
 }  // namespace
 
 TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
@@ -46,6 +55,7 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       CloseHub(1, 2),
       StopHub(3, 8),
       GaugeStepHub(2, 2),
+      PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
       HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
       SearchTxHub(1, 3),
       MismatchHub(2, 3),
@@ -60,6 +70,9 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
+      SerialPort(p.serial, p.registry, serial::lineSettings()),
+      PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
+      OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
       TxBlockDecoder(),
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
@@ -91,6 +104,16 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
 void TClassMainForm_E2D508::link() {
   el::link(CloseButton.onClick, CloseHub, &Hub::in);
   el::link(CloseHub.out(2), MainWindow, &MainForm::close);
+  el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
+  el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
+  el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
+  el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
+  el::link(OpenHub.out(1), SerialPort, &ComAsync::open);
+  el::link(CloseHub.out(1), SerialPort, &ComAsync::close);
+  SerialPort.onFailure = [this](const PortFailure& f) {
+    portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
+  };
+  SerialPort.onOpened = [this] { portStatus.clear(); };
   search::linkTxSearch(*this);
   search::linkRxSearch(*this);
   search::linkEchoDetection(*this);
@@ -106,10 +129,12 @@ void TClassMainForm_E2D508::finish() {
   CloseButton.finish();
   SearchTxButton.finish();
   StopButton.finish();
+  PortLabel.finish();
   HelpButton.finish();
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();
+  PortComboBox.finish();  // also loads its initial list, which is empty
   SearchRxButton.finish();
   MainWindow.enableTabNavigation();
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include "elements/Button.h"
 #include "elements/CheckBox.h"
+#include "elements/ComAsync.h"
+#include "elements/ComboBox.h"
 #include "elements/Counter.h"
 #include "elements/DoData.h"
 #include "elements/FormatStr.h"
@@ -19,6 +21,7 @@
 #include "elements/Stream2Hex.h"
 #include "elements/Timer.h"
 #include "elements/platform/platform.h"
+#include "serial/port_status.h"
 
 namespace app {
 
@@ -46,6 +49,7 @@ class TClassMainForm_E2D508 {
   Hub CloseHub;                  // 14
   Hub StopHub;                   // 16
   Hub GaugeStepHub;              // 17
+  Label PortLabel;               // 18
   Button HelpButton;             // 19
   Hub SearchTxHub;               // 21
   Hub MismatchHub;               // 22
@@ -59,6 +63,9 @@ class TClassMainForm_E2D508 {
   PlaySound RxSound;             // 30
   Hub MatchHub;                  // 31
   Sleep ReadDelay;               // 32
+  ComAsync SerialPort;           // 33
+  ComboBox PortComboBox;         // 34
+  Hub OpenHub;                   // 35
   Button SearchRxButton;         // 36
   Stream2Hex TxBlockDecoder;     // 37
   Memory TxBlockMemory;          // 38
@@ -85,6 +92,10 @@ class TClassMainForm_E2D508 {
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();
+
+  // Not an instance: shows the serial channel's failures on PortLabel and
+  // PortComboBox.
+  serial::PortStatus portStatus{PortLabel.native(), PortComboBox.native()};
 
  private:
   void link();

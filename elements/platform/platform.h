@@ -1,5 +1,6 @@
 // Everything a schema needs from the platform, handed over in one piece.
 #pragma once
+#include "elements/platform/serial_device.h"
 #include "elements/platform/services.h"
 #include "elements/platform/toolkit.h"
 
@@ -11,6 +12,7 @@ struct Platform {
   Resources& resources;
   Registry& registry;
   Sound& sound;
+  SerialDevice& serial;
 };
 
 }  // namespace el

@@ -19,10 +19,13 @@ class NativeWindow {
   virtual bool visible() const = 0;
   // Repaint at the next paint cycle of the message loop.
   virtual void invalidate() = 0;
-  // A standard tooltip (Tahoma 8 pt, 500 ms delay, shown 5000 ms).
+  // A standard tooltip (Tahoma 8 pt, 500 ms delay, shown 5000 ms). Setting
+  // it again replaces the text; the empty text removes it.
   virtual void setTooltip(const std::string& text) = 0;
   virtual Rect bounds() const = 0;
   virtual void setColor(Color c) = 0;
+  // Colour of the text it shows (labels; a port failure turns "Порт" red).
+  virtual void setTextColor(Color c) = 0;
 };
 
 struct FormOptions {

@@ -22,6 +22,7 @@ class FakeNative : public Base {
   void setTooltip(const std::string& t) override { r_->tooltip = t; }
   Rect bounds() const override { return r_->bounds; }
   void setColor(Color c) override { r_->color = c; }
+  void setTextColor(Color c) override { r_->textColor = c; }
 
  protected:
   WindowRecord* r_;

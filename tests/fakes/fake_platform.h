@@ -69,6 +69,7 @@ struct WindowRecord {
   std::string tooltip;
   std::string iconName;
   Color color;
+  Color textColor;
   Font font;
   LabelOptions label;
   PaintBoxOptions paintBox;
@@ -114,6 +115,8 @@ class FakeToolkit : public Toolkit {
   // The user's actions, handled to their end like one message.
   void click(WindowRecord* w);
   void pick(WindowRecord* combo, int index);
+  // Typing into a combo box's edit field changes its text, not its selection.
+  void type(WindowRecord* combo, const std::string& text) { combo->text = text; }
   void closeBox(WindowRecord* form);
   // Runs the loop for a stretch of fake time: due timer ticks are delivered
   // one at a time whenever the thread is free; missed ticks are not queued.

@@ -6,6 +6,7 @@
 #include "app/main_schema.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 namespace fake {
 
@@ -15,7 +16,8 @@ struct SchemaRig {
   FakeResources resources;
   FakeRegistry registry;
   FakeSound sound{clock};
-  el::Platform platform{ui, clock, resources, registry, sound};
+  FakeSerial serial{&clock};
+  el::Platform platform{ui, clock, resources, registry, sound, serial};
   std::unique_ptr<app::TClassMainForm_E2D508> schema;
 
   SchemaRig() {

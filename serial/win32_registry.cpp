@@ -1,0 +1,83 @@
+// Reads the values of a key under HKEY_LOCAL_MACHINE: the value names in
+// enumeration order, then each value's type and data. Texts come back as
+// Windows-1251, like every text of the program.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "serial/win32_serial.h"
+
+namespace serial {
+
+namespace {
+
+std::string to1251(const wchar_t* w, size_t n) {
+  if (n == 0) return {};
+  int len = WideCharToMultiByte(1251, 0, w, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(len), '\0');
+  WideCharToMultiByte(1251, 0, w, static_cast<int>(n), &out[0], len, nullptr, nullptr);
+  return out;
+}
+
+std::wstring from1251(const std::string& s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), &out[0], n);
+  return out;
+}
+
+bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+class Win32Registry : public el::Registry {
+ public:
+  std::optional<std::vector<el::RegistryValue>> localMachineValues(const std::string& path) override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, from1251(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return std::nullopt;
+    DWORD count = 0, longestName = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                         &longestName, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return std::nullopt;
+    }
+    std::vector<std::wstring> names;
+    std::vector<wchar_t> buf(longestName + 1);
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD len = static_cast<DWORD>(buf.size());
+      if (RegEnumValueW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
+      names.emplace_back(buf.data(), len);
+    }
+    std::vector<el::RegistryValue> values;
+    for (const std::wstring& name : names) values.push_back(read(key, name));
+    RegCloseKey(key);
+    return values;
+  }
+
+ private:
+  // A value that cannot be read comes back with no type and no data.
+  static el::RegistryValue read(HKEY key, const std::wstring& name) {
+    el::RegistryValue v;
+    v.name = to1251(name.data(), name.size());
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return v;
+    std::vector<BYTE> data(size);
+    if (size && RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+      return v;
+    v.type = type;
+    if (isText(type))
+      v.data = to1251(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    else
+      v.data.assign(reinterpret_cast<const char*>(data.data()), size);
+    return v;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<el::Registry> makeWin32Registry() { return std::make_unique<Win32Registry>(); }
+
+}  // namespace serial

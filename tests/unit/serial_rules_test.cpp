@@ -1,0 +1,119 @@
+// The port list's cleaning rule, the port-name rule and the failure texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elements/text1251.h"
+#include "serial/port_names.h"
+#include "serial/port_status.h"
+
+using el::RegistryValue;
+using serial::portNamesFrom;
+using serial::portTarget;
+
+namespace {
+RegistryValue sz(std::string data) { return {"\\Device\\Serial0", el::kRegSz, std::move(data)}; }
+}  // namespace
+
+TEST(PortList, KeepsRegistryOrderAndDuplicatesAndDropsShortOrNonTextValues) {
+  std::vector<RegistryValue> values = {
+      sz("COM3"),
+      sz("COM1"),
+      sz("COM"),                            // 3 characters: skipped
+      sz("COM4\r\n"),                       // control characters removed
+      sz(std::string("\x01" "C\tO\x1fM7", 7)),
+      sz("COM3"),                           // duplicates stay
+      {"\\Device\\X", 4, std::string("COM9", 4)},  // REG_DWORD: ignored
+      {"\\Device\\Y", 2, "COM8"},           // REG_EXPAND_SZ: ignored
+      {"\\Device\\Z", 7, std::string("COM6\0COM5\0\0", 11)},  // REG_MULTI_SZ: ignored
+      sz(std::string("COM2\0garbage", 12)),  // up to the first zero byte
+      sz(std::string("CO\0M5", 5)),         // only "CO" before the zero
+      sz("\r\n\t "),                        // one blank left: too short
+      sz("CNCA0"),
+      sz(el::w1251("Порт")),                // bytes above 127 are kept
+      sz(""),
+  };
+  EXPECT_EQ(portNamesFrom(values),
+            (std::vector<std::string>{"COM3", "COM1", "COM4", "COM7", "COM3", "COM2", "CNCA0",
+                                      el::w1251("Порт")}));
+}
+
+TEST(PortList, HundredsOfValuesAndVeryLongNamesPassThrough) {
+  std::vector<RegistryValue> values;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 500; ++i) {
+    std::string name = "COM" + std::to_string(i);
+    values.push_back(sz(name));
+    if (name.size() > 3) expected.push_back(name);
+  }
+  std::string longName = "COM" + std::string(20000, '9');
+  values.push_back(sz(longName + std::string(1000, '\n')));
+  expected.push_back(longName);
+  EXPECT_EQ(portNamesFrom(values), expected);
+}
+
+TEST(PortName, GivesTheDevicePathTheUserPicked) {
+  struct Case {
+    std::string name, path, shown;
+  } cases[] = {
+      {"COM3", "\\\\.\\COM3", "COM3"},
+      {"com3", "\\\\.\\COM3", "COM3"},
+      {"com5", "\\\\.\\COM5", "COM5"},
+      {"cOm12", "\\\\.\\COM12", "COM12"},
+      {"COM256", "\\\\.\\COM256", "COM256"},
+      {"COM3x", "\\\\.\\COM3", "COM3"},
+      {"COM+7", "\\\\.\\COM7", "COM7"},
+      // No valid number after COM: port 1.
+      {"COM257", "\\\\.\\COM1", "COM1"},
+      {"COM0", "\\\\.\\COM1", "COM1"},
+      {"COM-3", "\\\\.\\COM1", "COM1"},
+      {"COMX", "\\\\.\\COM1", "COM1"},
+      {"COM", "\\\\.\\COM1", "COM1"},
+      {"COM 3", "\\\\.\\COM1", "COM1"},  // leading blanks are not skipped
+      {"COM4294967299", "\\\\.\\COM3", "COM3"},  // wraps like 32-bit arithmetic
+      {"", "\\\\.\\COM1", "COM1"},       // nothing selected
+      // Names of virtual-port drivers open under their own name, never as port 1.
+      {"CNCA0", "\\\\.\\CNCA0", "CNCA0"},
+      {"CNCB12", "\\\\.\\CNCB12", "CNCB12"},
+      {"CO", "\\\\.\\CO", "CO"},
+      {"5", "\\\\.\\5", "5"},
+  };
+  for (const Case& c : cases) {
+    serial::PortTarget t = portTarget(c.name);
+    EXPECT_EQ(t.path, c.path) << c.name;
+    EXPECT_EQ(t.name, c.shown) << c.name;
+  }
+}
+
+TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
+  using Op = el::PortFailure::Op;
+  struct Case {
+    el::PortFailure f;
+    std::string text;  // UTF-8
+  } cases[] = {
+      {{Op::Open, "COM7", 2, false}, "Не удалось открыть порт COM7: порт не найден."},
+      {{Op::Open, "COM7", 3, false}, "Не удалось открыть порт COM7: порт не найден."},
+      {{Op::Open, "COM7", 5, false}, "Не удалось открыть порт COM7: порт занят другой программой."},
+      {{Op::Open, "CNCA0", 32, false}, "Не удалось открыть порт CNCA0: порт занят другой программой."},
+      {{Op::Open, "COM7", 1167, false}, "Не удалось открыть порт COM7: устройство отключено."},
+      {{Op::Open, "COM7", 1, false}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
+      // On a port that was open, a vanished adapter shows as any of these.
+      {{Op::Write, "COM4", 22, false}, "Ошибка записи в порт COM4: устройство отключено."},
+      {{Op::Write, "COM4", 5, false}, "Ошибка записи в порт COM4: устройство отключено."},
+      {{Op::Read, "COM4", 31, false}, "Ошибка чтения из порта COM4: устройство отключено."},
+      {{Op::Read, "COM4", 1117, false}, "Ошибка чтения из порта COM4: устройство отключено."},
+      {{Op::Read, "COM4", 2, false}, "Ошибка чтения из порта COM4: устройство отключено."},
+      {{Op::Write, "COM4", 1460, true}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
+      {{Op::Read, "COM4", 87, false}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(el::utf8From1251(serial::failureText(c.f, "system text " + std::to_string(c.f.error) + ".\r\n")),
+              c.text);
+}
+
+TEST(FailureText, AnEmptySystemTextStillGivesASentence) {
+  el::PortFailure f{el::PortFailure::Op::Open, "COM9", 1234, false};
+  EXPECT_EQ(el::utf8From1251(serial::failureText(f, "")),
+            "Не удалось открыть порт COM9: ошибка (код 1234).");
+}

@@ -1,0 +1,180 @@
+// The serial link inside the main window: the port list at start-up, opening
+// on a pick, the failure display, and closing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main_schema.h"
+#include "elements/text1251.h"
+#include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
+
+using namespace el;
+using fake::FakeSerial;
+using Step = FakeSerial::Step;
+
+namespace {
+
+class SerialSchemaTest : public ::testing::Test {
+ protected:
+  SerialSchemaTest() { setEventsOn(false); }
+  ~SerialSchemaTest() override {
+    schema.reset();
+    setEventsOn(false);
+  }
+
+  void start(std::vector<std::string> ports) {
+    std::vector<RegistryValue>& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
+    for (const std::string& p : ports) values.push_back({"\\Device\\" + p, kRegSz, p});
+    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    combo = ui.recordOf(schema->PortComboBox.native());
+    label = ui.recordOf(schema->PortLabel.native());
+    schema->startup();
+  }
+
+  fake::FakeClock clock;
+  fake::FakeToolkit ui{clock};
+  fake::FakeResources resources;
+  fake::FakeRegistry registry;
+  fake::FakeSound sound{clock};
+  FakeSerial device{&clock};
+  Platform platform{ui, clock, resources, registry, sound, device};
+  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+  fake::WindowRecord* combo = nullptr;
+  fake::WindowRecord* label = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
+  start({});
+  EXPECT_EQ(label->text, w1251("Порт"));
+  EXPECT_EQ(label->bounds, (Rect{10, 12, 28, 17}));
+  EXPECT_EQ(label->color, Color::sys(kColorBtnFace));
+  EXPECT_EQ(label->font.name, "MS Sans Serif");
+  EXPECT_EQ(combo->bounds, (Rect{45, 9, 55, 21}));
+  EXPECT_EQ(combo->color, Color::sys(kColorWindow));
+  EXPECT_TRUE(combo->visible);
+  EXPECT_EQ(schema->OpenHub.inputCount(), 3);
+  EXPECT_EQ(schema->OpenHub.outputCount(), 1);
+  // The label comes before the help button, the box after it.
+  std::vector<fake::WindowRecord*> w = ui.windows();
+  auto at = [&](fake::WindowRecord* r) { return std::find(w.begin(), w.end(), r) - w.begin(); };
+  EXPECT_LT(at(label), at(ui.find("button", "Помощь")));
+  EXPECT_GT(at(combo), at(ui.find("button", "Помощь")));
+}
+
+TEST_F(SerialSchemaTest, StartUpListsThePortsInRegistryOrderFirstSelectedNoneOpen) {
+  start({"COM3", "COM1", "COM", "COM3"});
+  EXPECT_EQ(combo->items, (std::vector<std::string>{"COM3", "COM1", "COM3"}));
+  EXPECT_EQ(combo->selected, 0);
+  EXPECT_EQ(combo->text, "COM3");
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+}
+
+TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenTakesPort1) {
+  start({});
+  EXPECT_TRUE(combo->items.empty());
+  EXPECT_EQ(combo->selected, -1);
+  device.addPort("COM1");
+  schema->OpenHub.in(Value());  // as a search start does
+  EXPECT_EQ(device.openPath, "\\\\.\\COM1");
+  EXPECT_TRUE(schema->SerialPort.isOpen());
+}
+
+TEST_F(SerialSchemaTest, PickingAPortOpensItWithTheFixedLineSettings) {
+  device.addPort("COM1");
+  start({"COM3", "COM1"});
+  ui.pick(combo, 1);
+  EXPECT_EQ(device.openPath, "\\\\.\\COM1");
+  EXPECT_TRUE(device.isOpen());
+  EXPECT_EQ(device.setState.baudRate, 9600u);
+  EXPECT_EQ(device.setState.flags, 0x1011u);
+  EXPECT_EQ(device.setState.byteSize, 8);
+  EXPECT_EQ(device.setState.xonLim, 1024);
+  EXPECT_EQ(device.inQueue, 4096u);
+  EXPECT_EQ(device.outQueue, 4096u);
+  EXPECT_EQ(device.timeouts.readInterval, 0xFFFFFFFFu);
+  EXPECT_EQ(device.timeouts.writeTotalMultiplier, 100u);
+  EXPECT_EQ(device.timeouts.writeTotalConstant, 1000u);
+  EXPECT_EQ(device.mask, 0u);
+}
+
+TEST_F(SerialSchemaTest, APickWhileAPortIsOpenWaitsForTheNextOpen) {
+  device.addPort("COM3");
+  device.addPort("COM4");
+  start({"COM3", "COM4"});
+  ui.pick(combo, 0);
+  ui.pick(combo, 1);
+  EXPECT_EQ(device.openPath, "\\\\.\\COM3");
+  schema->SerialPort.close();
+  schema->OpenHub.in(Value());
+  EXPECT_EQ(device.openPath, "\\\\.\\COM4");
+}
+
+TEST_F(SerialSchemaTest, TypedTextIsNotOpened) {
+  device.addPort("COM3");
+  device.addPort("COM9");
+  start({"COM3"});
+  ui.type(combo, "COM9");
+  schema->OpenHub.in(Value());
+  EXPECT_EQ(device.openPath, "\\\\.\\COM3");
+}
+
+TEST_F(SerialSchemaTest, AFailedOpenTurnsTheLabelRedUntilTheNextSuccessfulOpen) {
+  device.addPort("COM3");
+  start({"COM7", "COM3"});
+  EXPECT_TRUE(label->tooltip.empty());
+  ui.pick(combo, 0);  // COM7 does not exist
+  std::string text = w1251("Не удалось открыть порт COM7: порт не найден.");
+  EXPECT_EQ(label->textColor, Color::hex(0xFF0000));
+  EXPECT_EQ(label->tooltip, text);
+  EXPECT_EQ(combo->tooltip, text);
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_EQ(ui.runningTimers(), 0);
+
+  ui.pick(combo, 1);
+  EXPECT_TRUE(schema->SerialPort.isOpen());
+  EXPECT_EQ(label->textColor, Color::hex(0x000000));
+  EXPECT_TRUE(label->tooltip.empty());
+  EXPECT_TRUE(combo->tooltip.empty());
+}
+
+TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
+  device.addPort("COM3");
+  start({"COM3"});
+  ui.pick(combo, 0);
+  int reads = 0;
+  schema->SerialPort.onRead.connect([&](const Value&) { ++reads; });
+
+  device.fail(Step::Write, syserr::kBadCommand);
+  device.fail(Step::BytesWaiting, syserr::kBadCommand);
+  device.fail(Step::Purge, syserr::kBadCommand);
+  schema->SerialPort.write(Value::text("12345"));
+  EXPECT_EQ(label->tooltip, w1251("Ошибка записи в порт COM3: устройство отключено."));
+  schema->SerialPort.read(Value::integer(100));
+  EXPECT_EQ(label->tooltip, w1251("Ошибка чтения из порта COM3: устройство отключено."));
+  EXPECT_EQ(label->textColor, Color::hex(0xFF0000));
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(schema->SerialPort.isOpen());  // the searches go on ticking
+
+  device.clearLog();
+  ui.click(ui.find("button", "Закрыть"));
+  EXPECT_EQ(device.log, (std::vector<std::string>{"purge 15", "close"}));
+  EXPECT_FALSE(device.isOpen());
+  EXPECT_TRUE(ui.quitPosted);
+}
+
+TEST_F(SerialSchemaTest, TeardownReleasesAPortLeftOpen) {
+  device.addPort("COM3");
+  start({"COM3"});
+  ui.pick(combo, 0);
+  ui.closeBox(ui.recordOf(schema->MainWindow.native()));
+  EXPECT_TRUE(device.isOpen());  // the close box does not close the port itself
+  setEventsOn(false);
+  schema.reset();
+  EXPECT_FALSE(device.isOpen());
+}
