@@ -5,7 +5,6 @@
 //
 // The first byte picks what the rest of the input is: a text, an integer
 // (4 bytes) or a real (8 bytes).
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,54 +13,16 @@
 
 #include "elements/value.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/reference_int.h"
 
 using el::Value;
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The digits taken modulo 2^32: exact in 64 bits while they fit, otherwise
-// in base-10^9 chunks, each step reduced modulo 2^32.
-uint32_t digitsModulo32(const std::string& digits) {
-  if (digits.size() <= 18) {
-    uint64_t v = 0;
-    if (!digits.empty()) std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    return static_cast<uint32_t>(v);
-  }
-  uint64_t r = 0;
-  size_t first = digits.size() % 9 == 0 ? 9 : digits.size() % 9;
-  for (size_t i = 0; i < digits.size(); i = i == 0 ? first : i + 9) {
-    size_t len = i == 0 ? first : 9;
-    uint64_t chunk = 0;
-    std::from_chars(digits.data() + i, digits.data() + i + len, chunk);
-    r = (r * 1000000000ull + chunk) & 0xFFFFFFFFull;
-  }
-  return static_cast<uint32_t>(r);
-}
-
-int32_t referenceToInt(const std::string& s) {
-  size_t i = 0;
-  bool negative = false;
-  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-    negative = s[0] == '-';
-    i = 1;
-  }
-  size_t end = i;
-  while (end < s.size() && isDigit(s[end])) ++end;
-  std::string digits = s.substr(i, end - i);
-  digits.erase(0, digits.find_first_not_of('0'));  // all zeros: nothing left
-  uint32_t m = digitsModulo32(digits);
-  if (negative) m = ~m + 1u;
-  int32_t out;
-  std::memcpy(&out, &m, sizeof out);
-  return out;
-}
-
 void checkText(const std::string& s) {
   Value v = Value::text(s);
   CHECK(v.toText() == s);  // kept byte for byte, zero bytes included
-  CHECK(v.toInt() == referenceToInt(s));
+  CHECK(v.toInt() == ref::referenceToInt(s));
   CHECK(v.toBool());  // only the integer 0 is false
   CHECK(v == Value::text(s));
 }
@@ -74,7 +35,7 @@ void checkInteger(int32_t n) {
   CHECK(text == expected);
   CHECK(v.toInt() == n);
   CHECK(Value::text(text).toInt() == n);
-  CHECK(referenceToInt(text) == n);
+  CHECK(ref::referenceToInt(text) == n);
   CHECK(v.toBool() == (n != 0));
 }
 
