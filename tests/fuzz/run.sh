@@ -8,6 +8,7 @@
 #   tests/fuzz/run.sh --ci            each target 200k inputs, 20 s at most
 #   tests/fuzz/run.sh 30 fuzz_hex     only the targets named
 #
+# A file tests/fuzz/<target>.options may hold extra libFuzzer flags.
 # Seeds stay untouched in tests/fuzz/corpus/<target>/; what a run finds goes
 # to build-fuzz/corpus/<target>/, crashing inputs to build-fuzz/artifacts/.
 # Prints per target the inputs run and "ok"; exits non-zero on a finding.
@@ -38,8 +39,10 @@ for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   mkdir -p "$work" "$build/artifacts"
   log="$build/$t.log"
+  extra=()
+  [ -f "$root/tests/fuzz/$t.options" ] && read -ra extra <"$root/tests/fuzz/$t.options"
   start=$SECONDS
-  if ! "$build/$t" "${limit[@]}" -print_final_stats=1 \
+  if ! "$build/$t" "${limit[@]}" "${extra[@]}" -print_final_stats=1 \
       -artifact_prefix="$build/artifacts/$t-" "$work" "$root/tests/fuzz/corpus/$t" >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "$t: FAILED (log $log, input in $build/artifacts/)"
