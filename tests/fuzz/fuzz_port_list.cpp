@@ -1,0 +1,59 @@
+// Fuzzes the cleaning of the registry's port names, through SerialPort's
+// listPorts reading the values from a fake registry.
+// The input is a sequence of values: a type byte (odd: REG_SZ, even: some
+// other type), a length byte, then that many data bytes.
+// Properties: the names reported are, in registry order, the REG_SZ data up
+// to the first zero byte with every byte below 32 removed, and only those
+// longer than 3 bytes; so no reported name holds a byte below 32.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "elements/ComAsync.h"
+#include "serial/port_names.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/fuzz/fuzz_check.h"
+
+using namespace el;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static fake::FakeSerial device;
+  static fake::FakeRegistry registry;
+
+  std::vector<RegistryValue> values;
+  std::vector<std::string> expected;
+  size_t i = 0;
+  while (i < size) {
+    uint8_t type = data[i++];
+    size_t len = i < size ? data[i++] : 0;
+    len = std::min(len, size - i);
+    RegistryValue v{"\\Device\\Serial" + std::to_string(values.size()),
+                    type & 1 ? kRegSz : static_cast<uint32_t>(type >> 1 & 7) * 2,
+                    std::string(reinterpret_cast<const char*>(data + i), len)};
+    i += len;
+    if (v.type == kRegSz) {
+      std::string clean = v.data.substr(0, v.data.find('\0'));
+      clean.erase(std::remove_if(clean.begin(), clean.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 32; }),
+                  clean.end());
+      if (clean.size() > 3) expected.push_back(clean);
+    }
+    values.push_back(std::move(v));
+  }
+  registry.keys[serial::kSerialCommKey] = values;
+
+  setEventsOn(true);
+  ComAsync port(device, registry, {});
+  std::vector<std::string> found;
+  port.onPortFound.connect([&](const Value& v) { found.push_back(v.toText()); });
+  port.listPorts();
+
+  for (const std::string& name : found) {
+    CHECK(name.size() > 3);
+    for (char c : name) CHECK(static_cast<unsigned char>(c) >= 32);
+  }
+  CHECK(found == expected);
+  CHECK(serial::portNamesFrom(values) == expected);
+  return 0;
+}

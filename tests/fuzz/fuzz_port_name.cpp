@@ -1,0 +1,60 @@
+// Fuzzes the port-name rule: which device a name picked in the port box
+// opens. Checked both on the rule and through SerialPort's open, with the
+// name pulled through its port data link as in the program.
+// Properties: a name beginning with "COM" (any letter case), and the empty
+// name, open "\\.\COMn" with n from the digits after "COM" when that is 1 to
+// 256 and 1 otherwise; any other name opens "\\.\" followed by the name.
+#include <cstdint>
+#include <string>
+
+#include "elements/ComAsync.h"
+#include "elements/Memory.h"
+#include "serial/port_names.h"
+#include "tests/fakes/fake_serial.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/reference_int.h"
+
+using namespace el;
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool comName(const std::string& s) {
+  return s.size() >= 3 && upper(s[0]) == 'C' && upper(s[1]) == 'O' && upper(s[2]) == 'M';
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static fake::FakeSerial device;  // no port exists: every open fails at once
+  static fake::FakeRegistry registry;
+  const std::string name(reinterpret_cast<const char*>(data), size);
+
+  std::string path, shown;
+  if (name.empty() || comName(name)) {
+    int32_t n = name.empty() ? 1 : ref::referenceToInt(name.substr(3));
+    if (n < 1 || n > 256) n = 1;
+    shown = "COM" + std::to_string(n);
+  } else {
+    shown = name;
+  }
+  path = "\\\\.\\" + shown;
+
+  serial::PortTarget t = serial::portTarget(name);
+  CHECK(t.path == path);
+  CHECK(t.name == shown);
+
+  setEventsOn(true);
+  Memory selected(Value::text(name));
+  ComAsync port(device, registry, {});
+  link(port.port, selected, &Memory::value);
+  std::string failedPort;
+  port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
+  device.log.clear();
+  port.open();
+  CHECK(!device.log.empty() && device.log.front() == "createFile " + path);
+  CHECK(!port.isOpen());
+  CHECK(failedPort == shown);
+  return 0;
+}
