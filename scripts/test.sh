@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 (cd build/host && ctest --output-on-failure -j2)
+bash tests/fuzz/run.sh --ci
 if [ -f tests/e2e/run.sh ]; then
   bash tests/e2e/run.sh
 fi

@@ -40,6 +40,8 @@ class Session:
         if self.wine is None:
             self.wine = harness.Wine(self.display)
             self.prefix_seconds = self.wine.ensure_prefix()
+            # A server left by an interrupted run would still talk to its old display.
+            self.wine.stop_server()
         self.wine.display = self.display
         self.wine.start_server()
         return self.display

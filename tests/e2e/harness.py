@@ -11,9 +11,8 @@ Measured under Wine 8 with Managed=N (no window manager, Wine draws the frames):
 - xdotool matches UTF-8 (Cyrillic) window names;
 - the X property _NET_WM_PID is the pid of the `wine` process started here (the
   `wine` script execs into the program's own process);
-- WM_DELETE_WINDOW makes Wine send WM_CLOSE, as the close box does, but now and
-  then it is ignored (Window.close() repeats it); a click on the drawn close box
-  is never lost;
+- WM_DELETE_WINDOW makes Wine send WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE, as a
+  click on the drawn close box does; both work;
 - Wine lists every /dev/ttyS*, ttyUSB*, ttyACM* that exists under the lowest COM
   numbers that the Ports key leaves free, in addition to the mapped ones, and an
   empty Ports value does not remove a number from SERIALCOMM. So the port list
@@ -273,19 +272,9 @@ class Window:
 
     def close(self, timeout=30):
         """Sends WM_DELETE_WINDOW, as a window manager's close button would, and waits
-        until the window is gone. Wine 8 sometimes leaves such a message unread until
-        some other X event arrives for the program (often when the machine is busy;
-        clicks are not affected), so harmless _NET_WM_PING messages follow it."""
+        until the window is gone."""
         self._send_protocol("WM_DELETE_WINDOW")
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                poll(lambda: not self.is_visible(), 0.5, "the window to go")
-                return
-            except HarnessTimeout:
-                if time.monotonic() > deadline:
-                    raise HarnessTimeout(f"window still there {timeout} s after WM_DELETE_WINDOW") from None
-                self._send_protocol("_NET_WM_PING")
+        poll(lambda: not self.is_visible(), timeout, "the window to go after WM_DELETE_WINDOW")
 
     def _send_protocol(self, name):
         from Xlib import X, display as xdisplay
@@ -293,10 +282,12 @@ class Window:
         d = xdisplay.Display(self.display.name)
         try:
             win = d.create_resource_object("window", self.xid)
-            data = [d.intern_atom(name), X.CurrentTime, self.xid, 0, 0]
+            data = [d.intern_atom(name), X.CurrentTime, 0, 0, 0]
             win.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
                                                data=(32, data)), event_mask=0)
-            d.flush()
+            # A round trip, not just a flush: with flush and close, about 1 message
+            # in 4 never reached the program on a busy machine.
+            d.sync()
         finally:
             d.close()
 

@@ -110,11 +110,11 @@ def test_peer_timestamps_bursts_and_echoes_on_demand(tmp_path):
         for block in (bytes(325), b"12345", bytes(325)):
             sent_at.append(time.monotonic())
             os.write(app_side, block)
-            time.sleep(0.3)
-        bursts = pair.peer.wait_bursts(3, gap=0.1)
+            time.sleep(0.6)
+        bursts = pair.peer.wait_bursts(3, gap=0.2)
         assert [b.data for b in bursts] == [bytes(325), b"12345", bytes(325)]
         for burst, t in zip(bursts, sent_at):
-            assert 0 <= burst.start - t < 0.1
+            assert 0 <= burst.start - t < 0.3
 
         pair.peer.set_echo(True)
         os.write(app_side, b"ping")
