@@ -92,18 +92,20 @@ void ComAsync::read(const Value& count) {
   // would never complete, and on Windows it returns at once anyway.
   uint32_t waiting = 0;
   SerialResult q = device_.bytesWaiting(waiting);
-  if (!q.ok) return fail(PortFailure::Op::Read, q.error);
+  if (!q.ok) return readFailed(q.error, false);
   uint32_t n = std::min<uint32_t>(waiting, static_cast<uint32_t>(std::max<int32_t>(asked, 0)));
   if (n == 0) return onRead.fire(Value::text(""));
   IoResult r = device_.read(n, waitBoundMs(n));
-  switch (r.status) {
-    case IoStatus::Done: return onRead.fire(Value::text(r.data.substr(0, r.count)));
-    case IoStatus::StartFailed: return fail(PortFailure::Op::Read, r.error);
-    case IoStatus::WaitFailed:
-    case IoStatus::TimedOut:
-      fail(PortFailure::Op::Read, r.error, r.status == IoStatus::TimedOut);
-      return onRead.fire(Value::text(""));
-  }
+  if (r.status == IoStatus::Done) return onRead.fire(Value::text(r.data.substr(0, r.count)));
+  readFailed(r.error, r.status == IoStatus::TimedOut);
+}
+
+// A read that failed on an open port reads as nothing arrived. Staying silent
+// instead would leave the echo detection on its last verdict, and a needle
+// that was twitching would go on saying "RX found" for a pulled adapter.
+void ComAsync::readFailed(uint32_t error, bool timedOut) {
+  fail(PortFailure::Op::Read, error, timedOut);
+  onRead.fire(Value::text(""));
 }
 
 void ComAsync::purgeInput(const Value&) {

@@ -53,7 +53,8 @@ class ComAsync {
   // as nothing.
   void write(const Value& data);
   // Reads up to the count (integer, or the leading number of a text) of
-  // bytes already waiting; onRead gets exactly the bytes read.
+  // bytes already waiting; onRead gets exactly the bytes read, and the empty
+  // text when the read fails. A closed port reads nothing and fires nothing.
   void read(const Value& count);
   void purgeInput(const Value& = {});
 
@@ -72,6 +73,7 @@ class ComAsync {
   // The longest a write or read of n bytes may hold the thread.
   uint32_t waitBoundMs(size_t n) const;
   void fail(PortFailure::Op op, uint32_t error, bool timedOut = false);
+  void readFailed(uint32_t error, bool timedOut);
 
   SerialDevice& device_;
   Registry& registry_;

@@ -329,16 +329,17 @@ TEST_F(ComAsyncTest, AWriteTheDriverEndedEarlyCountsAsTimedOut) {
   EXPECT_TRUE(seen[0].timedOut);
 }
 
-TEST_F(ComAsyncTest, AFailedReadIsReportedAndFiresOnReadOnlyIfTheReadWasUnderWay) {
+// However the read fails on the open port, it reads as nothing arrived, so
+// the echo detection behind onRead sees a mismatch.
+TEST_F(ComAsyncTest, AFailedReadIsReportedAndReadsAsNothing) {
   struct Case {
     Step step;
     IoStatus how;
-    bool firesEmpty;
   } cases[] = {
-      {Step::BytesWaiting, IoStatus::StartFailed, false},
-      {Step::Read, IoStatus::StartFailed, false},
-      {Step::Read, IoStatus::WaitFailed, true},
-      {Step::Read, IoStatus::TimedOut, true},
+      {Step::BytesWaiting, IoStatus::StartFailed},
+      {Step::Read, IoStatus::StartFailed},
+      {Step::Read, IoStatus::WaitFailed},
+      {Step::Read, IoStatus::TimedOut},
   };
   port.open();
   for (const Case& c : cases) {
@@ -351,12 +352,7 @@ TEST_F(ComAsyncTest, AFailedReadIsReportedAndFiresOnReadOnlyIfTheReadWasUnderWay
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].op, PortFailure::Op::Read);
     EXPECT_EQ(failures[0].timedOut, c.how == IoStatus::TimedOut);
-    if (c.firesEmpty) {
-      ASSERT_EQ(reads.size(), 1u);
-      EXPECT_EQ(reads[0], Value::text(""));
-    } else {
-      EXPECT_TRUE(reads.empty());
-    }
+    EXPECT_EQ(reads, (std::vector<Value>{Value::text("")}));
     EXPECT_TRUE(port.isOpen());
   }
 }

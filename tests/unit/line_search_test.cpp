@@ -196,6 +196,41 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
+// A pulled adapter leaves the port open with every read failing. Whichever
+// way the read fails, the needle must fall to 0 rather than go on twitching,
+// which would read as "RX found"; the failure shows on the port label.
+TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
+  using Step = fake::FakeSerial::Step;
+  struct Case {
+    Step step;
+    el::IoStatus how;
+  } cases[] = {
+      {Step::BytesWaiting, el::IoStatus::StartFailed},
+      {Step::Read, el::IoStatus::StartFailed},
+      {Step::Read, el::IoStatus::WaitFailed},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.click("Искать RX");
+    rig.ui.runFor(1500);
+    ASSERT_TRUE(s.GaugeTimer.running());
+    // The probe's echo is waiting when the adapter goes, so a read is tried.
+    rig.line.fail(c.step, el::syserr::kBadCommand, c.how);
+    rig.line.fail(Step::Write, el::syserr::kBadCommand);
+    rig.ui.runFor(700);
+    EXPECT_FALSE(s.GaugeTimer.running()) << int(c.step) << " " << int(c.how);
+    EXPECT_EQ(rig.needle(), 0);
+    EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
+    EXPECT_TRUE(s.SerialPort.isOpen());
+    EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
+    std::vector<int> after = rig.needleSteps(1500);
+    EXPECT_EQ(after, std::vector<int>{0});
+  }
+}
+
 TEST(RxSearch, TicksRunBackToBackAboutEvery205msNotEvery80) {
   SchemaRig rig;
   rig.ports({"COM3"});

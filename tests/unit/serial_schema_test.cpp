@@ -147,8 +147,8 @@ TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
   device.addPort("COM3");
   start({"COM3"});
   ui.pick(combo, 0);
-  int reads = 0;
-  schema->SerialPort.onRead.connect([&](const Value&) { ++reads; });
+  std::vector<std::string> reads;
+  schema->SerialPort.onRead.connect([&](const Value& v) { reads.push_back(v.toText()); });
 
   device.fail(Step::Write, syserr::kBadCommand);
   device.fail(Step::BytesWaiting, syserr::kBadCommand);
@@ -158,7 +158,7 @@ TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
   schema->SerialPort.read(Value::integer(100));
   EXPECT_EQ(label->tooltip, w1251("Ошибка чтения из порта COM3: устройство отключено."));
   EXPECT_EQ(label->textColor, Color::hex(0xFF0000));
-  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(reads, std::vector<std::string>{""});  // read as nothing arrived
   EXPECT_TRUE(schema->SerialPort.isOpen());  // the searches go on ticking
 
   device.clearLog();
