@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Everything CI checks: setup, both builds, the host unit tests, then the
-# end-to-end checks under Wine when they exist.
+# Everything CI checks: setup, both builds, the host unit tests, the fuzz
+# targets' short run, the serial device under Wine, then the end-to-end
+# checks under Wine when they exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,9 @@ bash scripts/setup.sh
 bash scripts/build.sh
 (cd build/host && ctest --output-on-failure -j2)
 bash tests/fuzz/run.sh --ci
+# The Win32 serial device against pseudo-terminals, in its own Wine prefix and
+# before the end-to-end run, so the two Wine servers never meet.
+/usr/bin/python3 tests/wine/run_serial_tests.py
 if [ -f tests/e2e/run.sh ]; then
   bash tests/e2e/run.sh
 fi

@@ -2,20 +2,24 @@
 """Builds the Win32 serial tests and runs them under Wine against socat
 pseudo-terminal pairs mapped as COM ports.
 
-Everything lives under build-wine/ of the work tree: its own Wine prefix, the
-pseudo-terminal links and the test program. Every socat this script starts
-is ended by its own pid, and the prefix's wineserver is stopped at the end.
-Exit code 0 when every test passed.
+Everything lives under build/wine-serial/ of the work tree: its own Wine
+prefix (so its server never meets the end-to-end tests' one), the
+pseudo-terminal links and the test program. No display is needed. Every
+socat this script starts is ended by its own pid, and the prefix's
+wineserver is stopped at the end. The last line of output sums up; exit
+code 0 when every test passed.
 """
 import os
+import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-BUILD = ROOT / "build-wine"
+BUILD = ROOT / "build" / "wine-serial"
 PREFIX = BUILD / "prefix"
 PTY = BUILD / "pty"
 SIGNAL = BUILD / "signal"
@@ -31,8 +35,11 @@ PORTS = {  # COM name -> pseudo-terminal link (or a target that does not exist)
 }
 ODD_KEY = "Software\\TxrxSerialTest"
 
-ENV = dict(os.environ, WINEPREFIX=str(PREFIX), WINEDEBUG="-all",
-           WINEDLLOVERRIDES="winealsa.drv,winepulse.drv=d")
+# No display: the tests are a console program, and no window may appear on
+# whatever display the caller has.
+ENV = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+ENV.update(WINEPREFIX=str(PREFIX), WINEDEBUG="-all",
+           WINEDLLOVERRIDES="winealsa.drv,winepulse.drv=d;winemenubuilder.exe=d")
 
 
 def run(*cmd, **kw):
@@ -74,9 +81,15 @@ def odd_values_reg():
 
 
 def prepare_prefix():
-    if not (PREFIX / "system.reg").exists():
+    ready = PREFIX / ".serial-tests-ready"
+    if not ready.exists():
+        # A prefix left half made by an interrupted run is made again.
+        subprocess.run(["wineserver", "-k"], env=ENV, stderr=subprocess.DEVNULL)
+        subprocess.run(["rm", "-rf", str(PREFIX)], check=True)
+        PREFIX.mkdir(parents=True)
         run("wineboot", "-i", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         run("wineserver", "-w")
+        ready.touch()
     for com, target in PORTS.items():
         run("wine", "reg", "add", "HKLM\\Software\\Wine\\Ports", "/v", com, "/t", "REG_SZ",
             "/d", str(target), "/f", stdout=subprocess.DEVNULL)
@@ -101,8 +114,42 @@ def wait_for(path, seconds):
     return False
 
 
-def main():
-    build()
+class TestRun:
+    """One run of the test program under Wine; its output goes to a file (Wine's
+    background processes would hold a pipe open) and is shown when it ends."""
+
+    def __init__(self, gtest_filter, env):
+        self.out = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(["wine", str(EXE), f"--gtest_filter={gtest_filter}"], env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
+
+    def finish(self, timeout):
+        """(passed, failed) as the program counts them; a hang counts as one failure."""
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(10)
+            code = None
+        self.out.seek(0)
+        text = self.out.read().decode(errors="replace").replace("\r\n", "\n")
+        self.out.close()
+        sys.stdout.write(text)
+        passed = re.search(r"^\[  PASSED  \] (\d+) test", text, re.M)
+        failed = re.search(r"^\[  FAILED  \] (\d+) test", text, re.M)
+        counts = [int(passed.group(1)) if passed else 0, int(failed.group(1)) if failed else 0]
+        if code is None:
+            print(f"hung: still running after {timeout} s, killed")
+            counts[1] += 1
+        elif code != 0 and counts[1] == 0:
+            print(f"exit code {code}")
+            counts[1] += 1
+        sys.stdout.flush()
+        return counts
+
+
+def run_tests():
+    """Runs every test; returns [passed, failed]."""
     PTY.mkdir(parents=True, exist_ok=True)
     SIGNAL.mkdir(parents=True, exist_ok=True)
     for f in list(PTY.iterdir()) + list(SIGNAL.iterdir()):
@@ -120,43 +167,49 @@ def main():
         "echo": start_socat(f"{pty}{PTY / 'echo'}", "EXEC:cat"),
         "vanish": start_socat(f"{pty}{PTY / 'vanish'}", f"{pty}{PTY / 'vanishPeer'}"),
     }
-    failed = False
     try:
         for link in ("pairA", "pairB", "echo", "vanish"):
             if not wait_for(PTY / link, 10):
-                sys.exit(f"socat did not make {link}")
+                raise RuntimeError(f"socat did not make {link}")
         test_env = dict(ENV, TXRX_PAIR_A="COM21", TXRX_PAIR_B="COM22", TXRX_ECHO="COM23",
                         TXRX_BROKEN="COM29", TXRX_MISSING="COM77", TXRX_ODD_KEY=ODD_KEY)
-        main_run = subprocess.run(["wine", str(EXE), "--gtest_filter=-*Vanish*"], env=test_env,
-                                  timeout=300)
-        failed |= main_run.returncode != 0
+        totals = TestRun("-*Vanish*", test_env).finish(timeout=300)
 
         # The pair behind COM24 is ended while the test writes and reads it.
         vanish_env = dict(test_env, TXRX_VANISH="COM24", TXRX_SIGNAL=windows_path(SIGNAL))
-        vanish = subprocess.Popen(["wine", str(EXE), "--gtest_filter=*Vanish*"], env=vanish_env)
+        vanish = TestRun("*Vanish*", vanish_env)
         if wait_for(SIGNAL / "ready", 60):
             socats["vanish"].send_signal(signal.SIGTERM)
             socats["vanish"].wait(10)
             (SIGNAL / "go").write_text("go\n")
-        try:
-            failed |= vanish.wait(timeout=120) != 0
-        except subprocess.TimeoutExpired:
-            vanish.kill()
-            print("the vanishing-port test hung", file=sys.stderr)
-            failed = True
+        counts = vanish.finish(timeout=120)
+        return [totals[0] + counts[0], totals[1] + counts[1]]
     finally:
         for p in socats.values():
             if p.poll() is None:
                 p.send_signal(signal.SIGTERM)
                 p.wait(10)
-        subprocess.run(["wineserver", "-k"], env=ENV)
+        subprocess.run(["wineserver", "-k"], env=ENV, stderr=subprocess.DEVNULL)
         try:
             server.wait(20)
         except subprocess.TimeoutExpired:
             server.kill()
+            server.wait(10)
         server_log.close()
-    print("serial Wine tests:", "FAILED" if failed else "passed")
-    return 1 if failed else 0
+
+
+def main():
+    started = time.monotonic()
+    try:
+        build()
+        passed, failed = run_tests()
+        ok = failed == 0 and passed > 0
+        summary = f"{'' if ok else 'FAILED, '}{passed} passed, {failed} failed"
+    except (subprocess.CalledProcessError, RuntimeError) as e:
+        print(e, file=sys.stderr)
+        ok, summary = False, "FAILED before the tests ran"
+    print(f"serial Wine tests: {summary} ({time.monotonic() - started:.0f} s)", flush=True)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

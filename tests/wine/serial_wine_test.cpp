@@ -8,15 +8,15 @@
 //   TXRX_ODD_KEY              an HKLM key full of awkward values
 //   TXRX_VANISH, TXRX_SIGNAL  a port whose pair is ended mid-test, and the
 //                             folder for the hand-shake with the driver
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_schema.h"
@@ -31,6 +31,9 @@
 using namespace el;
 
 namespace {
+
+// windows.h stays out: its Sleep would clash with the Sleep element.
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -60,7 +63,7 @@ struct Port {
     std::string got;
     for (int i = 0; i < 200 && got.size() < total; ++i) {
       got += readOnce();
-      if (got.size() < total) Sleep(10);
+      if (got.size() < total) pause(10);
     }
     return got;
   }
@@ -91,7 +94,7 @@ class PairTest : public ::testing::Test {
 };
 
 // Lets the pseudo-terminal pass the bytes on.
-void settle() { Sleep(300); }
+void settle() { pause(300); }
 
 }  // namespace
 
@@ -327,11 +330,15 @@ TEST_F(EndToEnd, APortVanishingDuringASearchShowsAndStillClosesCleanly) {
 
   std::ofstream(signal + "\\ready") << "ready\n";
   bool go = false;
-  for (int n = 0; n < 300 && !go; ++n, Sleep(100)) go = std::ifstream(signal + "\\go").good();
+  for (int n = 0; n < 300 && !go; ++n, pause(100)) go = std::ifstream(signal + "\\go").good();
   ASSERT_TRUE(go) << "the driver never ended the pair";
 
-  for (int n = 0; n < 10; ++n, Sleep(100)) tick();
+  std::vector<std::string> reads;
+  schema->SerialPort.onRead.connect([&](const Value& v) { reads.push_back(v.toText()); });
+  for (int n = 0; n < 10; ++n, pause(100)) tick();
   std::printf("tooltip: %s\n", utf8From1251(label->tooltip).c_str());
+  // Every read on the dead port reads as nothing arrived.
+  EXPECT_EQ(reads, std::vector<std::string>(10, ""));
   EXPECT_EQ(label->textColor, serial::kFailedColor);
   EXPECT_NE(label->tooltip.find(name), std::string::npos);
   EXPECT_NE(label->tooltip.find(w1251("устройство отключено")), std::string::npos);
