@@ -251,6 +251,12 @@ void Native<Base>::setTooltip(const std::string& text) {
   }
   std::wstring wide = wide1251(text);
   if (!s_->tooltip) {
+    // A static control lets the mouse fall through to its parent unless it
+    // notifies, and then its tooltip never sees the pointer rest on it.
+    wchar_t cls[16] = L"";
+    GetClassNameW(tool, cls, 16);
+    if (!lstrcmpiW(cls, WC_STATICW))
+      SetWindowLongPtrW(tool, GWL_STYLE, GetWindowLongPtrW(tool, GWL_STYLE) | SS_NOTIFY);
     s_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
