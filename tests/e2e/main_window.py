@@ -98,7 +98,8 @@ def toggle_sound_box(wine, win, timeout):
 
 def pick_port(wine, win, name):
     """Picks a port as a user does with the mouse: drops the list down and
-    clicks the item, one selection change in all."""
+    clicks the item, one selection change in all. For short lists, whose
+    items all show without scrolling."""
     items = port_box(wine)["items"]
     index = items.index(name)
     x, y, w, h = PORT_BOX
@@ -110,9 +111,8 @@ def pick_port(wine, win, name):
         return lists[0] if lists else None
     listbox = harness.poll(dropped_list, 10, "the port list to drop down")
     left, top, width, height = listbox["client"]
-    shown = min(len(items), 11)
-    item_height = height // shown
-    assert index < shown, "the item is not visible in the list"
+    item_height = height // len(items)
+    assert item_height >= 10, "the list scrolls: not every item shows"
     win.display.click(left + width // 3, top + index * item_height + item_height // 2)
     harness.poll(lambda: dropped_list() is None, 10, "the port list to close")
 

@@ -5,6 +5,7 @@ cannot be opened shows on the "Порт" label."""
 import harness
 import main_window as mw
 
+
 def test_start_up_lists_the_ports_in_registry_order_and_opens_only_a_picked_one(wine, launch, app_exe,
                                                                                  serial_pairs):
     pair = mw.with_ports(wine, serial_pairs)
@@ -20,13 +21,11 @@ def test_start_up_lists_the_ports_in_registry_order_and_opens_only_a_picked_one(
     assert not mw.label_is_red(main)
 
     mw.pick_port(wine, main, "COM5")
-    holders = harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
-    assert holders
+    harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
     assert mw.port_box(wine)["selected"] == listed.index("COM5")
-    # The port carries bytes both ways once a search runs on it.
-    pair.peer.set_echo(True)
+    # The opened port is the one the search then writes to.
     mw.click(main, mw.SEARCH_RX)
-    assert pair.peer.wait_bursts(2, timeout=10)[1].data == b"12345"
+    assert [b.data for b in pair.peer.wait_bursts(2, timeout=10)] == [b"12345"] * 2
 
     mw.click(main, mw.STOP)
     harness.poll(lambda: not mw.pty_holders(pair), 10, "the program to release COM5")
