@@ -7,6 +7,8 @@
 #include <map>
 #include <tuple>
 
+#include "elements/win32/win32_text.h"
+
 namespace el {
 
 namespace {
@@ -16,11 +18,11 @@ COLORREF colorRef(Color c) { return c.isSystem() ? GetSysColor(c.system) : RGB(c
 POINT pt(double x, double y) { return {LONG(std::lround(x)), LONG(std::lround(y))}; }
 
 // The program's texts are Windows-1251 whatever the system's ANSI page is.
-std::wstring wide1251(const std::string& s) {
+win32::WideText wide1251(const std::string& s) {
   if (s.empty()) return {};
   int n = MultiByteToWideChar(1251, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(1251, 0, s.data(), int(s.size()), &w[0], n);
+  win32::WideText w{size_t(n)};
+  MultiByteToWideChar(1251, 0, s.data(), int(s.size()), w.data(), n);
   return w;
 }
 
@@ -97,7 +99,7 @@ class GdiSurface : public Surface {
   }
 
   Size textSize(const std::string& text, const Font& font, int scale) override {
-    std::wstring w = wide1251(text);
+    win32::WideText w = wide1251(text);
     SelectObject(dc_, fontFor(font, scale));
     SIZE s{};
     GetTextExtentPoint32W(dc_, w.c_str(), int(w.size()), &s);
@@ -106,7 +108,7 @@ class GdiSurface : public Surface {
 
   void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
             std::optional<Color> box) override {
-    std::wstring w = wide1251(text);
+    win32::WideText w = wide1251(text);
     SelectObject(dc_, fontFor(font, scale));
     SetTextColor(dc_, colorRef(ink));
     SetBkMode(dc_, box ? OPAQUE : TRANSPARENT);

@@ -195,8 +195,7 @@ void registerClasses(HINSTANCE instance) {
 }
 
 HWND handleOf(el::NativeWindow& w) {
-  auto* owned = dynamic_cast<Owned*>(&w);
-  return owned ? owned->hwnd() : nullptr;
+  return static_cast<HWND>(w.nativeHandle());
 }
 
 template <class Base>
@@ -249,7 +248,7 @@ void Native<Base>::setTooltip(const std::string& text) {
     s_->tooltip = nullptr;
     return;
   }
-  std::wstring wide = wide1251(text);
+  WideText wide = wide1251(text);
   if (!s_->tooltip) {
     s_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -352,11 +351,10 @@ void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(i
 std::string ComboBox::itemText(int index) const {
   LRESULT len = SendMessageW(s_->hwnd, CB_GETLBTEXTLEN, WPARAM(index), 0);
   if (len == CB_ERR) return {};
-  std::wstring text(size_t(len) + 1, L'\0');
+  WideText text{size_t(len)};
   len = SendMessageW(s_->hwnd, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   if (len == CB_ERR) return {};
-  text.resize(size_t(len));
-  return from1251Wide(text);
+  return from1251Wide(text.c_str(), size_t(len));
 }
 
 void ComboBox::clear() { SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0); }

@@ -77,6 +77,7 @@ class Native : public Base, public Owned {
   el::Rect bounds() const override { return bounds_; }
   void setColor(el::Color c) override;
   void setTextColor(el::Color c) override;
+  void* nativeHandle() const override { return s_->hwnd; }
 };
 
 class Form : public Native<el::NativeForm> {
