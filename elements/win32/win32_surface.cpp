@@ -4,8 +4,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
+#include <vector>
 
 #include "elements/win32/win32_text.h"
 
@@ -63,7 +62,7 @@ class GdiSurface : public Surface {
       DeleteDC(dc_);
     }
     if (bmp_) DeleteObject(bmp_);
-    for (auto& f : fonts_) DeleteObject(f.second);
+    for (const FontEntry& f : fonts_) DeleteObject(f.handle);
   }
 
   bool ok() const { return bits_ != nullptr; }
@@ -139,15 +138,14 @@ class GdiSurface : public Surface {
   }
 
   HFONT fontFor(const Font& f, int scale) {
-    auto key = std::make_tuple(f.name, f.points, scale);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    for (const FontEntry& e : fonts_)
+      if (e.name == f.name && e.points == f.points && e.scale == scale) return e.handle;
     // The character height of the font on the display, times scale.
     int height = scale * ((f.points * dpi_ + 36) / 72);
     HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, wide1251(f.name).c_str());
-    fonts_[key] = font;
+    fonts_.push_back({f.name, f.points, scale, font});
     return font;
   }
 
@@ -157,7 +155,13 @@ class GdiSurface : public Surface {
   HBITMAP bmp_ = nullptr;
   uint32_t* bits_ = nullptr;
   HGDIOBJ oldBmp_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr, oldFont_ = nullptr;
-  std::map<std::tuple<std::string, int, int>, HFONT> fonts_;
+  // A handful of fonts: a vector is smaller than a map.
+  struct FontEntry {
+    std::string name;
+    int points, scale;
+    HFONT handle;
+  };
+  std::vector<FontEntry> fonts_;
 };
 
 }  // namespace
