@@ -198,8 +198,7 @@ HWND handleOf(el::NativeWindow& w) {
   return static_cast<HWND>(w.nativeHandle());
 }
 
-template <class Base>
-Native<Base>::~Native() {
+void Owned::destroy() {
   // The application window takes every window down with it when the loop
   // ends; what is left here is only what still exists.
   if (s_->tooltip && IsWindow(s_->tooltip)) DestroyWindow(s_->tooltip);
@@ -209,6 +208,11 @@ Native<Base>::~Native() {
     s_->hwnd = nullptr;
     DestroyWindow(h);
   }
+}
+
+template <class Base>
+Native<Base>::~Native() {
+  destroy();
 }
 
 template <class Base>
@@ -239,6 +243,10 @@ void Native<Base>::setColor(el::Color c) {
 
 template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
+  setTooltipText(text);
+}
+
+void Owned::setTooltipText(const std::string& text) {
   HWND tool = s_->hwnd;
   if (!tool) return;
   // The tool itself and, for a combo box, its edit field, where the pointer rests.

@@ -57,6 +57,10 @@ class Owned {
   el::Rect bounds_;  // as created: for controls, relative to the parent
 
  protected:
+  // Shared by every Native<Base> rather than repeated in each of them.
+  void destroy();
+  void setTooltipText(const std::string& text);
+
   std::unique_ptr<WindowState> s_;  // attached to the HWND
 };
 
