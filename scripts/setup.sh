@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  gcc-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-win32
   wine64 xvfb xdotool socat imagemagick x11-utils python3
   clang libclang-rt-14-dev
   fonts-wine

@@ -3,10 +3,12 @@
 // Windows-1251, like every text of the program.
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "elements/win32/win32_text.h"
 #include "serial/win32_serial.h"
 
 namespace serial {
@@ -21,11 +23,11 @@ std::string to1251(const wchar_t* w, size_t n) {
   return out;
 }
 
-std::wstring from1251(const std::string& s) {
+win32::WideText from1251(const std::string& s) {
   if (s.empty()) return {};
   int n = MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), &out[0], n);
+  win32::WideText out{static_cast<size_t>(n)};
+  MultiByteToWideChar(1251, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
   return out;
 }
 
@@ -43,25 +45,27 @@ class Win32Registry : public el::Registry {
       RegCloseKey(key);
       return std::nullopt;
     }
-    std::vector<std::wstring> names;
+    std::vector<win32::WideText> names;
     std::vector<wchar_t> buf(longestName + 1);
     for (DWORD i = 0; i < count; ++i) {
       DWORD len = static_cast<DWORD>(buf.size());
       if (RegEnumValueW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
         break;
-      names.emplace_back(buf.data(), len);
+      win32::WideText name{len};
+      std::copy(buf.begin(), buf.begin() + len, name.data());
+      names.push_back(std::move(name));
     }
     std::vector<el::RegistryValue> values;
-    for (const std::wstring& name : names) values.push_back(read(key, name));
+    for (const win32::WideText& name : names) values.push_back(read(key, name));
     RegCloseKey(key);
     return values;
   }
 
  private:
   // A value that cannot be read comes back with no type and no data.
-  static el::RegistryValue read(HKEY key, const std::wstring& name) {
+  static el::RegistryValue read(HKEY key, const win32::WideText& name) {
     el::RegistryValue v;
-    v.name = to1251(name.data(), name.size());
+    v.name = to1251(name.c_str(), name.size());
     DWORD type = 0, size = 0;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return v;
     std::vector<BYTE> data(size);

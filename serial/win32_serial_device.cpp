@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "elements/win32/win32_text.h"
 #include "serial/win32_serial.h"
 
 namespace serial {
@@ -50,8 +51,8 @@ class Win32SerialDevice : public el::SerialDevice {
     close();
     // Device paths are Windows-1251 like every text of the program.
     int n = MultiByteToWideChar(1251, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(1251, 0, path.data(), static_cast<int>(path.size()), &wide[0], n);
+    win32::WideText wide{static_cast<size_t>(n)};
+    MultiByteToWideChar(1251, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
     h_ = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                      FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
     return result(h_ != INVALID_HANDLE_VALUE);

@@ -27,6 +27,9 @@ class NativeWindow {
   virtual void setColor(Color c) = 0;
   // Colour of the text it shows (labels; a port failure turns "Порт" red).
   virtual void setTextColor(Color c) = 0;
+  // The platform's own handle of the window, for the platform layer alone
+  // (it needs no run-time type information to find it).
+  virtual void* nativeHandle() const { return nullptr; }
 };
 
 struct FormOptions {
@@ -92,6 +95,8 @@ class Bitmap {
   virtual ~Bitmap() = default;
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // The platform's own handle of the bitmap, for the platform layer alone.
+  virtual void* nativeHandle() const { return nullptr; }
 };
 
 class Toolkit {

@@ -38,16 +38,16 @@ void GdiCanvas::line(int x1, int y1, int x2, int y2, el::Color c) {
 void GdiCanvas::setPixel(int x, int y, el::Color c) { SetPixelV(dc_, x, y, colorRef(c)); }
 
 void GdiCanvas::drawBitmap(const el::Bitmap& bmp, const el::Rect& dst, bool smooth) {
-  auto* gdi = dynamic_cast<const GdiBitmap*>(&bmp);
-  if (!gdi || !gdi->handle() || gdi->width() == 0 || gdi->height() == 0) return;
+  auto handle = static_cast<HBITMAP>(bmp.nativeHandle());
+  if (!handle || bmp.width() == 0 || bmp.height() == 0) return;
   HDC src = CreateCompatibleDC(dc_);
-  HGDIOBJ old = SelectObject(src, gdi->handle());
+  HGDIOBJ old = SelectObject(src, handle);
   int oldMode = SetStretchBltMode(dc_, smooth ? HALFTONE : COLORONCOLOR);
   POINT oldOrg;
   // HALFTONE needs the brush origin reset after the mode is set.
   SetBrushOrgEx(dc_, 0, 0, &oldOrg);
-  StretchBlt(dc_, dst.left, dst.top, dst.width, dst.height, src, 0, 0, gdi->width(),
-             gdi->height(), SRCCOPY);
+  StretchBlt(dc_, dst.left, dst.top, dst.width, dst.height, src, 0, 0, bmp.width(),
+             bmp.height(), SRCCOPY);
   SetStretchBltMode(dc_, oldMode);
   SetBrushOrgEx(dc_, oldOrg.x, oldOrg.y, nullptr);
   SelectObject(src, old);

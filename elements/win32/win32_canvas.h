@@ -17,6 +17,7 @@ class GdiBitmap : public el::Bitmap {
   int width() const override { return width_; }
   int height() const override { return height_; }
   HBITMAP handle() const { return handle_; }
+  void* nativeHandle() const override { return handle_; }
 
  private:
   HBITMAP handle_;

@@ -4,8 +4,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
+#include <vector>
+
+#include "elements/win32/win32_text.h"
 
 namespace el {
 
@@ -16,11 +17,11 @@ COLORREF colorRef(Color c) { return c.isSystem() ? GetSysColor(c.system) : RGB(c
 POINT pt(double x, double y) { return {LONG(std::lround(x)), LONG(std::lround(y))}; }
 
 // The program's texts are Windows-1251 whatever the system's ANSI page is.
-std::wstring wide1251(const std::string& s) {
+win32::WideText wide1251(const std::string& s) {
   if (s.empty()) return {};
   int n = MultiByteToWideChar(1251, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(1251, 0, s.data(), int(s.size()), &w[0], n);
+  win32::WideText w{size_t(n)};
+  MultiByteToWideChar(1251, 0, s.data(), int(s.size()), w.data(), n);
   return w;
 }
 
@@ -61,7 +62,7 @@ class GdiSurface : public Surface {
       DeleteDC(dc_);
     }
     if (bmp_) DeleteObject(bmp_);
-    for (auto& f : fonts_) DeleteObject(f.second);
+    for (const FontEntry& f : fonts_) DeleteObject(f.handle);
   }
 
   bool ok() const { return bits_ != nullptr; }
@@ -97,7 +98,7 @@ class GdiSurface : public Surface {
   }
 
   Size textSize(const std::string& text, const Font& font, int scale) override {
-    std::wstring w = wide1251(text);
+    win32::WideText w = wide1251(text);
     SelectObject(dc_, fontFor(font, scale));
     SIZE s{};
     GetTextExtentPoint32W(dc_, w.c_str(), int(w.size()), &s);
@@ -106,7 +107,7 @@ class GdiSurface : public Surface {
 
   void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
             std::optional<Color> box) override {
-    std::wstring w = wide1251(text);
+    win32::WideText w = wide1251(text);
     SelectObject(dc_, fontFor(font, scale));
     SetTextColor(dc_, colorRef(ink));
     SetBkMode(dc_, box ? OPAQUE : TRANSPARENT);
@@ -137,15 +138,14 @@ class GdiSurface : public Surface {
   }
 
   HFONT fontFor(const Font& f, int scale) {
-    auto key = std::make_tuple(f.name, f.points, scale);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    for (const FontEntry& e : fonts_)
+      if (e.name == f.name && e.points == f.points && e.scale == scale) return e.handle;
     // The character height of the font on the display, times scale.
     int height = scale * ((f.points * dpi_ + 36) / 72);
     HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, wide1251(f.name).c_str());
-    fonts_[key] = font;
+    fonts_.push_back({f.name, f.points, scale, font});
     return font;
   }
 
@@ -155,7 +155,13 @@ class GdiSurface : public Surface {
   HBITMAP bmp_ = nullptr;
   uint32_t* bits_ = nullptr;
   HGDIOBJ oldBmp_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr, oldFont_ = nullptr;
-  std::map<std::tuple<std::string, int, int>, HFONT> fonts_;
+  // A handful of fonts: a vector is smaller than a map.
+  struct FontEntry {
+    std::string name;
+    int points, scale;
+    HFONT handle;
+  };
+  std::vector<FontEntry> fonts_;
 };
 
 }  // namespace

@@ -215,7 +215,7 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
     SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   UINT_PTR id = nextTimer_++;
-  timers_[id] = std::move(onTick);
+  timers_.push_back({id, std::move(onTick)});
   // WM_TIMER is made only when the queue is otherwise empty and never
   // queued twice: a busy thread gets one late tick, not a backlog.
   SetTimer(timerWindow_, id, intervalMs, nullptr);
@@ -224,14 +224,21 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
 
 void Toolkit::stopTimer(int id) {
   if (timerWindow_) KillTimer(timerWindow_, UINT_PTR(id));
-  timers_.erase(UINT_PTR(id));
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->id == UINT_PTR(id)) {
+      timers_.erase(it);
+      return;
+    }
+  }
 }
 
 void Toolkit::tick(UINT_PTR id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  auto onTick = it->second;  // the handler may stop its own timer
-  onTick();
+  for (const TimerEntry& t : timers_) {
+    if (t.id != id) continue;
+    auto onTick = t.onTick;  // the handler may stop its own timer
+    onTick();
+    return;
+  }
 }
 
 void Toolkit::runMessageLoop() {

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "elements/platform/toolkit.h"
@@ -64,7 +63,11 @@ class Toolkit : public el::Toolkit {
   std::vector<HICON> icons_;  // loaded here, shared with owned forms
   HWND appWindow_ = nullptr;
   HWND timerWindow_ = nullptr;
-  std::map<UINT_PTR, std::function<void()>> timers_;
+  struct TimerEntry {
+    UINT_PTR id;
+    std::function<void()> onTick;
+  };
+  std::vector<TimerEntry> timers_;  // a handful: a vector is smaller than a map
   UINT_PTR nextTimer_ = 1;
   int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which dialog keys send
 };

@@ -195,12 +195,10 @@ void registerClasses(HINSTANCE instance) {
 }
 
 HWND handleOf(el::NativeWindow& w) {
-  auto* owned = dynamic_cast<Owned*>(&w);
-  return owned ? owned->hwnd() : nullptr;
+  return static_cast<HWND>(w.nativeHandle());
 }
 
-template <class Base>
-Native<Base>::~Native() {
+void Owned::destroy() {
   // The application window takes every window down with it when the loop
   // ends; what is left here is only what still exists.
   if (s_->tooltip && IsWindow(s_->tooltip)) DestroyWindow(s_->tooltip);
@@ -210,6 +208,11 @@ Native<Base>::~Native() {
     s_->hwnd = nullptr;
     DestroyWindow(h);
   }
+}
+
+template <class Base>
+Native<Base>::~Native() {
+  destroy();
 }
 
 template <class Base>
@@ -240,6 +243,10 @@ void Native<Base>::setColor(el::Color c) {
 
 template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
+  setTooltipText(text);
+}
+
+void Owned::setTooltipText(const std::string& text) {
   HWND tool = s_->hwnd;
   if (!tool) return;
   // The tool itself and, for a combo box, its edit field, where the pointer rests.
@@ -249,7 +256,7 @@ void Native<Base>::setTooltip(const std::string& text) {
     s_->tooltip = nullptr;
     return;
   }
-  std::wstring wide = wide1251(text);
+  WideText wide = wide1251(text);
   if (!s_->tooltip) {
     // A static control lets the mouse fall through to its parent unless it
     // notifies, and then its tooltip never sees the pointer rest on it.
@@ -358,11 +365,10 @@ void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(i
 std::string ComboBox::itemText(int index) const {
   LRESULT len = SendMessageW(s_->hwnd, CB_GETLBTEXTLEN, WPARAM(index), 0);
   if (len == CB_ERR) return {};
-  std::wstring text(size_t(len) + 1, L'\0');
+  WideText text{size_t(len)};
   len = SendMessageW(s_->hwnd, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
   if (len == CB_ERR) return {};
-  text.resize(size_t(len));
-  return from1251Wide(text);
+  return from1251Wide(text.c_str(), size_t(len));
 }
 
 void ComboBox::clear() { SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0); }

@@ -57,6 +57,10 @@ class Owned {
   el::Rect bounds_;  // as created: for controls, relative to the parent
 
  protected:
+  // Shared by every Native<Base> rather than repeated in each of them.
+  void destroy();
+  void setTooltipText(const std::string& text);
+
   std::unique_ptr<WindowState> s_;  // attached to the HWND
 };
 
@@ -77,6 +81,7 @@ class Native : public Base, public Owned {
   el::Rect bounds() const override { return bounds_; }
   void setColor(el::Color c) override;
   void setTextColor(el::Color c) override;
+  void* nativeHandle() const override { return s_->hwnd; }
 };
 
 class Form : public Native<el::NativeForm> {

@@ -1,7 +1,8 @@
 // Fuzzes the data value conversions against a reference written here from
 // the rules, independently of value.cpp: text to integer (sign, digits up to
 // the first other character, 32-bit wrap), integer to text and back, truth
-// values, and reals rounded to the nearest integer.
+// values, reals rounded to the nearest integer, and reals printed as the C
+// library's "%f" prints them.
 //
 // The first byte picks what the rest of the input is: a text, an integer
 // (4 bytes) or a real (8 bytes).
@@ -41,7 +42,20 @@ void checkInteger(int32_t n) {
 
 void checkReal(double d) {
   Value v = Value::real(d);
-  (void)v.toText();  // any real, NaN and infinities included, must convert
+  std::string text = v.toText();  // any real, NaN and infinities included, must convert
+  if (std::isnan(d)) {
+    CHECK(text == "nan");
+  } else {
+    // The C library's "%f", trimmed of trailing zeros and a bare point.
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%f", d);
+    std::string trimmed = expected;
+    if (trimmed.find('.') != std::string::npos) {
+      while (trimmed.back() == '0') trimmed.pop_back();
+      if (trimmed.back() == '.') trimmed.pop_back();
+    }
+    CHECK(text == trimmed);
+  }
   int32_t n = v.toInt();
   if (std::isnan(d)) {
     CHECK(n == 0);
