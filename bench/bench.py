@@ -1,0 +1,232 @@
+"""Measures the program against its targets and prints one table (markdown):
+figure, target, verdict. Run through bench/run.sh, which builds what this needs.
+
+    bench.py [--runs N] [--only startup,size,search,idle,gauge]
+
+Sections:
+- startup: launch to main window mapped under Wine, program and bare window
+  alternately, N runs each (after one unmeasured run each), medians and ratio;
+- size:    code (everything but resources), resources, whole file, of both;
+- search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
+  spacing over 100 spacings with an echoing peer, on a socat pair;
+- idle:    CPU time of each over 30 s idle, both running side by side;
+- gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
+"""
+
+import argparse
+import json
+import re
+import struct
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import wine_session as ws
+
+ROOT = ws.ROOT
+HOST_GAUGE_BENCH = ROOT / "build" / "bench-host" / "gauge_bench"
+WIN_GAUGE_BENCH = ROOT / "build" / "bench-gauge-tools" / "gauge_bench_win.exe"
+
+TX_SPACINGS = 50
+RX_SPACINGS = 100
+IDLE_SECONDS = 30
+TIMER_GRAIN_MS = 16
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, measured, target="", verdict=None):
+        mark = "" if verdict is None else ("met" if verdict else "MISSED")
+        self.rows.append((figure, measured, target, mark))
+        print(f"  {figure}: {measured}" + (f"  [{target}: {mark}]" if target else ""), file=sys.stderr,
+              flush=True)
+
+    def markdown(self):
+        lines = ["| Figure | Measured | Target | Verdict |", "|---|---|---|---|"]
+        lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in self.rows]
+        return "\n".join(lines)
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.1f} ms"
+
+
+# ---------------------------------------------------------------- start-up
+
+def startup(session, table, runs):
+    watcher = ws.MapWatcher(session.display)
+    times = {"program": [], "bare": []}
+    kinds = [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE)]
+    try:
+        for run in range(runs + 1):
+            for name, exe, title in kinds if run % 2 == 0 else reversed(kinds):
+                watcher.drain()
+                t0 = time.monotonic()
+                app = session.launch(exe)
+                shown = watcher.wait_mapped(title, 60, alive=app.running)
+                if run > 0:  # the first run of each only warms the caches
+                    times[name].append(shown - t0)
+                app.wait_window(title).close()
+                app.wait_exit(30)
+                time.sleep(0.3)
+    finally:
+        watcher.close()
+    p, b = ws.median(times["program"]), ws.median(times["bare"])
+    spread = lambda v: f"{min(v) * 1000:.0f} to {max(v) * 1000:.0f}"  # noqa: E731
+    table.add(f"Start-up, program (median of {runs})", f"{ms(p)} (runs {spread(times['program'])} ms)")
+    table.add(f"Start-up, bare window (median of {runs})", f"{ms(b)} (runs {spread(times['bare'])} ms)")
+    table.add("Start-up ratio program / bare", f"{p / b:.2f} (+{(p - b) * 1000:.0f} ms)", "at most 1.2",
+              p / b <= 1.2)
+
+
+# ---------------------------------------------------------------- size
+
+def pe_sections(path):
+    """(name, raw size, is code) of each section of a PE file."""
+    data = Path(path).read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count = struct.unpack_from("<H", data, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+    table = pe + 24 + optional_size
+    sections = []
+    for i in range(count):
+        entry = data[table + 40 * i:table + 40 * (i + 1)]
+        name = entry[:8].rstrip(b"\0").decode()
+        raw_size = struct.unpack_from("<I", entry, 16)[0]
+        flags = struct.unpack_from("<I", entry, 36)[0]
+        sections.append((name, raw_size, bool(flags & 0x20)))
+    return sections
+
+
+def size_split(path):
+    """Whole file, resources (.rsrc), code (everything else), machine code (.text) in bytes."""
+    whole = Path(path).stat().st_size
+    sections = pe_sections(path)
+    resources = sum(size for name, size, _ in sections if name == ".rsrc")
+    text = sum(size for _, size, is_code in sections if is_code)
+    return whole, resources, whole - resources, text
+
+
+def kb(n):
+    return f"{n / 1024:.1f} KB"
+
+
+def size(table):
+    pw, pr, pc, pt = size_split(ws.PROGRAM)
+    bw, br, bc, bt = size_split(ws.BARE)
+    table.add("Size, program: code (all but resources)", f"{kb(pc)} ({pc} B)", f"at most 2 x bare = {kb(2 * bc)}",
+              pc <= 2 * bc)
+    table.add("Size, program: resources", f"{kb(pr)} ({pr} B)")
+    table.add("Size, program: whole file", f"{kb(pw)} ({pw} B)", "at most 300 KB", pw <= 300 * 1024)
+    table.add("Size, program: machine code (.text)", f"{kb(pt)}")
+    table.add("Size, bare window: code / resources / whole", f"{kb(bc)} / {kb(br)} / {kb(bw)}")
+    table.add("Size, bare window: machine code (.text)", f"{kb(bt)}")
+
+
+# ---------------------------------------------------------------- search timing
+
+def spacings(bursts):
+    return [b.start - a.start for a, b in zip(bursts, bursts[1:])]
+
+
+def search(session, table):
+    pair = session.serial_pair("COM5")
+    app = session.launch(ws.PROGRAM)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    session.start_search(main, "COM5", ws.SEARCH_TX)
+    tx = pair.peer.wait_bursts(TX_SPACINGS + 1, timeout=(TX_SPACINGS + 10) * 0.8 + 20, gap=0.3)
+    main.click_client(*ws.STOP)
+    time.sleep(1.5)  # a tick in progress finishes first
+
+    pair.peer.set_echo(True)
+    pair.peer.clear()
+    main.click_client(*ws.SEARCH_RX)
+    rx = pair.peer.wait_bursts(RX_SPACINGS + 1, timeout=(RX_SPACINGS + 10) * 0.25 + 20, gap=0.1)
+    main.click_client(*ws.STOP)
+    main.close()
+    app.wait_exit(30)
+
+    gaps = spacings(tx)
+    spread = max(gaps) - min(gaps)
+    table.add(f"TX tick spacing, median over {len(gaps)}", ms(ws.median(gaps)))
+    table.add("TX tick spacing, spread (max - min)",
+              f"{ms(spread)} ({min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; "
+              f"5th-95th percentile {(ws.percentile(gaps, 95) - ws.percentile(gaps, 5)) * 1000:.1f} ms)",
+              f"within {TIMER_GRAIN_MS} ms", spread * 1000 <= TIMER_GRAIN_MS)
+    sizes = sorted({len(b.data) for b in tx})
+    zero = all(b.data == bytes(len(b.data)) for b in tx)
+    table.add(f"Bytes per TX tick ({len(tx)} ticks)", f"{', '.join(map(str, sizes))}"
+              + ("" if zero else " (not all zero bytes)"), "exactly 325, all 0x00", sizes == [325] and zero)
+    gaps = spacings(rx)
+    med = ws.median(gaps)
+    table.add(f"RX tick spacing, median over {len(gaps)} (echoing peer)",
+              f"{ms(med)} ({min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; 5th-95th percentile "
+              f"{ws.percentile(gaps, 5) * 1000:.1f} to {ws.percentile(gaps, 95) * 1000:.1f})",
+              "200 to 215 ms", 0.200 <= med <= 0.215)
+    probes = sum(b.data == b"12345" for b in rx)
+    table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
+
+
+# ---------------------------------------------------------------- idle
+
+def idle(session, table):
+    apps = {}
+    for name, exe, title in [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE)]:
+        app = session.launch(exe)
+        app.wait_window(title)
+        ws.check_is_program(app.pid, exe)
+        apps[name] = (app, title)
+    time.sleep(3)  # start-up work done
+    before = {name: ws.cpu_seconds(app.pid) for name, (app, _) in apps.items()}
+    time.sleep(IDLE_SECONDS)
+    used = {name: ws.cpu_seconds(app.pid) - before[name] for name, (app, _) in apps.items()}
+    for app, title in apps.values():
+        app.wait_window(title).close()
+        app.wait_exit(30)
+    table.add(f"Idle CPU over {IDLE_SECONDS} s, program", ms(used["program"]), "no more than the bare window",
+              used["program"] <= used["bare"])
+    table.add(f"Idle CPU over {IDLE_SECONDS} s, bare window", ms(used["bare"]))
+
+
+# ---------------------------------------------------------------- gauge
+
+def gauge(session, table):
+    out = subprocess.run([str(HOST_GAUGE_BENCH), "--benchmark_format=json"], capture_output=True, check=True)
+    for b in json.loads(out.stdout)["benchmarks"]:
+        name = {"BM_ValueChangePortable": "Gauge value change, portable part (host)",
+                "BM_Reduce4x4": "Gauge 4 x 4 reduction (host)"}.get(b["name"], b["name"])
+        table.add(name, f"{b['real_time']:.1f} {b['time_unit'].replace('us', 'µs')}")
+    text = session.wine.wine(WIN_GAUGE_BENCH, timeout=300).stdout.decode(errors="replace")
+    for label, figure in [("background draw", "Gauge full background, GDI under Wine"),
+                          ("value change", "Gauge value change, GDI under Wine")]:
+        m = re.search(rf"{label}.*?median\s+([\d.]+) us\s+best\s+([\d.]+) us\s+\((\d+) runs\)", text)
+        if not m:
+            raise RuntimeError(f"gauge_bench_win printed no {label!r}: {text}")
+        table.add(figure, f"{m.group(1)} µs median, {m.group(2)} µs best ({m.group(3)} runs)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--only", default="startup,size,search,idle,gauge")
+    args = parser.parse_args()
+    wanted = args.only.split(",")
+    table = Table()
+    if "size" in wanted:
+        size(table)
+    with ws.Session() as session:
+        for name, step in [("startup", lambda: startup(session, table, args.runs)),
+                           ("search", lambda: search(session, table)),
+                           ("idle", lambda: idle(session, table)),
+                           ("gauge", lambda: gauge(session, table))]:
+            if name in wanted:
+                print(f"bench: {name} ...", file=sys.stderr, flush=True)
+                step()
+    print(table.markdown())
+
+
+if __name__ == "__main__":
+    main()
