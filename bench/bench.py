@@ -8,8 +8,10 @@ Sections:
   alternately, N runs each (after one unmeasured run each), medians and ratio;
 - size:    code (everything but resources), resources, whole file, of both;
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
-  spacing over 100 spacings with an echoing peer, on a socat pair;
-- idle:    CPU time of each over 30 s idle, both running side by side;
+  spacing over 100 spacings with an echoing peer and over 30 without, on a
+  socat pair;
+- idle:    CPU time of each over 30 s idle, both running side by side, the
+  pointer away from them; then the program's with the pointer on each button;
 - gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
 """
 
@@ -30,7 +32,9 @@ WIN_GAUGE_BENCH = ROOT / "build" / "bench-gauge-tools" / "gauge_bench_win.exe"
 
 TX_SPACINGS = 50
 RX_SPACINGS = 100
+RX_QUIET_SPACINGS = 30
 IDLE_SECONDS = 30
+HOVER_SECONDS = 5
 TIMER_GRAIN_MS = 16
 
 
@@ -132,6 +136,11 @@ def spacings(bursts):
     return [b.start - a.start for a, b in zip(bursts, bursts[1:])]
 
 
+def spacing_range(gaps):
+    return (f"{min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; 5th-95th percentile "
+            f"{ws.percentile(gaps, 5) * 1000:.1f} to {ws.percentile(gaps, 95) * 1000:.1f}")
+
+
 def search(session, table):
     pair = session.serial_pair("COM5")
     app = session.launch(ws.PROGRAM)
@@ -141,10 +150,16 @@ def search(session, table):
     main.click_client(*ws.STOP)
     time.sleep(1.5)  # a tick in progress finishes first
 
+    # RX first without an echo (the gauge at rest), then with one (the gauge stepping).
+    pair.peer.clear()
+    main.click_client(*ws.SEARCH_RX)
+    quiet = pair.peer.wait_bursts(RX_QUIET_SPACINGS + 1, timeout=RX_QUIET_SPACINGS * 0.5 + 20, gap=0.1)
+    main.click_client(*ws.STOP)
+    time.sleep(1)
     pair.peer.set_echo(True)
     pair.peer.clear()
     main.click_client(*ws.SEARCH_RX)
-    rx = pair.peer.wait_bursts(RX_SPACINGS + 1, timeout=(RX_SPACINGS + 10) * 0.25 + 20, gap=0.1)
+    rx = pair.peer.wait_bursts(RX_SPACINGS + 1, timeout=RX_SPACINGS * 0.5 + 20, gap=0.1)
     main.click_client(*ws.STOP)
     main.close()
     app.wait_exit(30)
@@ -162,10 +177,11 @@ def search(session, table):
               + ("" if zero else " (not all zero bytes)"), "exactly 325, all 0x00", sizes == [325] and zero)
     gaps = spacings(rx)
     med = ws.median(gaps)
-    table.add(f"RX tick spacing, median over {len(gaps)} (echoing peer)",
-              f"{ms(med)} ({min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; 5th-95th percentile "
-              f"{ws.percentile(gaps, 5) * 1000:.1f} to {ws.percentile(gaps, 95) * 1000:.1f})",
-              "200 to 215 ms", 0.200 <= med <= 0.215)
+    table.add(f"RX tick spacing, median over {len(gaps)}, echoing peer (gauge stepping)",
+              f"{ms(med)} ({spacing_range(gaps)})", "200 to 215 ms", 0.200 <= med <= 0.215)
+    gaps = spacings(quiet)
+    table.add(f"RX tick spacing, median over {len(gaps)}, no echo (gauge at rest)",
+              f"{ms(ws.median(gaps))} ({spacing_range(gaps)})")
     probes = sum(b.data == b"12345" for b in rx)
     table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
 
@@ -179,16 +195,35 @@ def idle(session, table):
         app.wait_window(title)
         ws.check_is_program(app.pid, exe)
         apps[name] = (app, title)
+    # Idle means the pointer rests away from both windows: over a push button
+    # Wine's version 6 button keeps working (measured separately below).
+    width, height = session.display.size
+    session.display.xdotool("mousemove", width - 10, height - 10)
     time.sleep(3)  # start-up work done
     before = {name: ws.cpu_seconds(app.pid) for name, (app, _) in apps.items()}
     time.sleep(IDLE_SECONDS)
     used = {name: ws.cpu_seconds(app.pid) - before[name] for name, (app, _) in apps.items()}
-    for app, title in apps.values():
-        app.wait_window(title).close()
-        app.wait_exit(30)
     table.add(f"Idle CPU over {IDLE_SECONDS} s, program", ms(used["program"]), "no more than the bare window",
               used["program"] <= used["bare"])
     table.add(f"Idle CPU over {IDLE_SECONDS} s, bare window", ms(used["bare"]))
+
+    # Wine's version 6 push button works while the pointer rests on it, more
+    # or less from one button and run to the next: each button in turn.
+    program, title = apps["program"]
+    main = program.wait_window(title)
+    x, y = main.client_origin()
+    hover = []
+    for button in (ws.SEARCH_TX, ws.SEARCH_RX, ws.STOP):
+        session.display.xdotool("mousemove", x + button[0], y + button[1])
+        time.sleep(1)
+        before = ws.cpu_seconds(program.pid)
+        time.sleep(HOVER_SECONDS)
+        hover.append(ws.cpu_seconds(program.pid) - before)
+    table.add(f"CPU over {HOVER_SECONDS} s, program idle, pointer resting on a button (TX / RX / Stop)",
+              " / ".join(ms(h) for h in hover))
+    for app, title in apps.values():
+        app.wait_window(title).close()
+        app.wait_exit(30)
 
 
 # ---------------------------------------------------------------- gauge
