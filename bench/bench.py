@@ -8,8 +8,8 @@ Sections:
   alternately, N runs each (after one unmeasured run each), medians and ratio;
 - size:    code (everything but resources), resources, whole file, of both;
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
-  spacing over 100 spacings with an echoing peer and over 30 without, on a
-  socat pair;
+  spacing over 100 spacings with an echoing peer, and over 30 with the sound
+  box unticked and 30 without an echo, on a socat pair;
 - idle:    CPU time of each over 30 s idle, both running side by side, the
   pointer away from them; then the program's with the pointer on each button;
 - gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
@@ -150,17 +150,23 @@ def search(session, table):
     main.click_client(*ws.STOP)
     time.sleep(1.5)  # a tick in progress finishes first
 
-    # RX first without an echo (the gauge at rest), then with one (the gauge stepping).
-    pair.peer.clear()
-    main.click_client(*ws.SEARCH_RX)
-    quiet = pair.peer.wait_bursts(RX_QUIET_SPACINGS + 1, timeout=RX_QUIET_SPACINGS * 0.5 + 20, gap=0.1)
-    main.click_client(*ws.STOP)
-    time.sleep(1)
-    pair.peer.set_echo(True)
-    pair.peer.clear()
-    main.click_client(*ws.SEARCH_RX)
-    rx = pair.peer.wait_bursts(RX_SPACINGS + 1, timeout=RX_SPACINGS * 0.5 + 20, gap=0.1)
-    main.click_client(*ws.STOP)
+    def rx_run(spacings_wanted, echo):
+        pair.peer.set_echo(echo)
+        pair.peer.clear()
+        main.click_client(*ws.SEARCH_RX)
+        bursts = pair.peer.wait_bursts(spacings_wanted + 1, timeout=spacings_wanted * 0.5 + 20, gap=0.1)
+        main.click_client(*ws.STOP)
+        time.sleep(1)
+        return bursts
+
+    # RX without an echo (the gauge at rest), with one (the gauge stepping and,
+    # with the sound box ticked as at start-up, the sound played at each step),
+    # and with one but the sound box unticked.
+    quiet = rx_run(RX_QUIET_SPACINGS, echo=False)
+    rx = rx_run(RX_SPACINGS, echo=True)
+    main.click_client(*ws.SOUND_BOX)
+    ws.poll_sound_box(session, checked=False)
+    silent = rx_run(RX_QUIET_SPACINGS, echo=True)
     main.close()
     app.wait_exit(30)
 
@@ -175,13 +181,14 @@ def search(session, table):
     zero = all(b.data == bytes(len(b.data)) for b in tx)
     table.add(f"Bytes per TX tick ({len(tx)} ticks)", f"{', '.join(map(str, sizes))}"
               + ("" if zero else " (not all zero bytes)"), "exactly 325, all 0x00", sizes == [325] and zero)
-    gaps = spacings(rx)
-    med = ws.median(gaps)
-    table.add(f"RX tick spacing, median over {len(gaps)}, echoing peer (gauge stepping)",
-              f"{ms(med)} ({spacing_range(gaps)})", "200 to 215 ms", 0.200 <= med <= 0.215)
-    gaps = spacings(quiet)
-    table.add(f"RX tick spacing, median over {len(gaps)}, no echo (gauge at rest)",
-              f"{ms(ws.median(gaps))} ({spacing_range(gaps)})")
+    # The target applies to RX ticks as such; each case shows what the gauge
+    # and the sound add to them.
+    for bursts, what in [(rx, "echoing peer, sound box ticked (as at start-up)"),
+                         (silent, "echoing peer, sound box unticked"), (quiet, "no echo (gauge at rest)")]:
+        gaps = spacings(bursts)
+        med = ws.median(gaps)
+        table.add(f"RX tick spacing, median over {len(gaps)}, {what}", f"{ms(med)} ({spacing_range(gaps)})",
+                  "200 to 215 ms", 0.200 <= med <= 0.215)
     probes = sum(b.data == b"12345" for b in rx)
     table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
 

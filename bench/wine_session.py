@@ -31,11 +31,13 @@ BARE_TITLE = "Bare window"
 PROCSTAT = ROOT / "build" / "win" / "procstat.exe"
 
 # Client-area points of the main window's controls (the port box's edit
-# field and the centres of the three search buttons).
+# field, the centres of the three search buttons, the sound box's square).
 PORT_BOX = (45 + 20, 9 + 10)
 SEARCH_TX = (165 + 52, 63 + 10)
 SEARCH_RX = (165 + 52, 87 + 10)
 STOP = (165 + 52, 110 + 10)
+SOUND_BOX = (180 + 7, 7 + 10)
+SOUND_BOX_TEXT = "Звук TX -- RX"
 
 
 class Session:
@@ -91,6 +93,15 @@ class Session:
                                 stderr=subprocess.DEVNULL)
         out.close()
         return proc
+
+
+def poll_sound_box(session, checked):
+    """Waits until the main window's sound box shows this state."""
+    def state():
+        window = session.wine.native_window(PROGRAM_TITLE)
+        boxes = [c for c in window["children"] if c["text"] == SOUND_BOX_TEXT] if window else []
+        return len(boxes) == 1 and bool(boxes[0]["checked"]) == checked
+    harness.poll(state, 10, f"the sound box {'ticked' if checked else 'unticked'}", interval=0.5)
 
 
 def parse_procstat(text):
