@@ -93,9 +93,14 @@ static long handle_count(HANDLE process, DWORD pid) {
   return listed_handles(pid);
 }
 
-/* Used entries of the GDI handle table of `process`, or -1 when unreadable. */
+/* Used entries of the GDI handle table of `process`, or -1 when unreadable.
+ * Entries are handed out from the start of the table, so the read stops at
+ * the first block never used: reading the whole 1.5 MB table would make the
+ * process's untouched pages resident and show as 1.5 MB more memory. */
 static long gdi_table_count(HANDLE process) {
-  static GdiEntry chunk[4096];
+  enum { kBlock = 512 };
+  static GdiEntry block[kBlock];
+  static const GdiEntry unused;
   QueryProcess query = (QueryProcess)(void*)ntdll("NtQueryInformationProcess");
   PROCESS_BASIC_INFORMATION info;
   ULONGLONG table = 0;
@@ -105,13 +110,16 @@ static long gdi_table_count(HANDLE process) {
   if (!ReadProcessMemory(process, (char*)info.PebBaseAddress + kPebGdiTable, &table, sizeof table, &got) ||
       !table)
     return -1;
-  for (int start = 0; start < kGdiEntries; start += 4096) {
-    /* Pages not yet committed hold no handles. */
-    if (!ReadProcessMemory(process, (void*)(ULONG_PTR)(table + start * sizeof(GdiEntry)), chunk,
-                           sizeof chunk, &got))
-      continue;
-    for (int i = 0; i < 4096; ++i)
-      if (chunk[i].type != 0) ++used;
+  for (int start = 0; start < kGdiEntries; start += kBlock) {
+    BOOL touched = FALSE;
+    if (!ReadProcessMemory(process, (void*)(ULONG_PTR)(table + start * sizeof(GdiEntry)), block,
+                           sizeof block, &got))
+      break;
+    for (int i = 0; i < kBlock; ++i) {
+      if (block[i].type != 0) ++used;
+      if (memcmp(&block[i], &unused, sizeof unused) != 0) touched = TRUE;
+    }
+    if (!touched) break;
   }
   return used;
 }
