@@ -2,7 +2,14 @@
 // dialog-frame window does, built with the program's own compiler and linker
 // flags. Start-up time, idle CPU and size of txrx-finder.exe are reported
 // against this one.
+//
+// Built a second time with COMMON_CONTROLS_6 and the program's manifest
+// (bare_window_v6), it also pays what the program pays for version 6 of the
+// common controls, which tells that cost apart from the program's own.
 #include <windows.h>
+#ifdef COMMON_CONTROLS_6
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -17,6 +24,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef COMMON_CONTROLS_6
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+#endif
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.hInstance = instance;

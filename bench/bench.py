@@ -5,7 +5,8 @@ figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
-  alternately, N runs each (after one unmeasured run each), medians and ratio;
+  (and the bare window with version 6 of the common controls, as the program
+  has it) in turn, N runs each after one unmeasured run, medians and ratio;
 - size:    code (everything but resources), resources, whole file, of both;
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
   spacing over 100 spacings with an echoing peer, and over 30 with the sound
@@ -62,11 +63,13 @@ def ms(seconds):
 
 def startup(session, table, runs):
     watcher = ws.MapWatcher(session.display)
-    times = {"program": [], "bare": []}
-    kinds = [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE)]
+    kinds = [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE),
+             ("bare_v6", ws.BARE_V6, ws.BARE_TITLE)]
+    times = {name: [] for name, _, _ in kinds}
     try:
         for run in range(runs + 1):
-            for name, exe, title in kinds if run % 2 == 0 else reversed(kinds):
+            # Each run in another order, so that none always follows the same one.
+            for name, exe, title in kinds[run % 3:] + kinds[:run % 3]:
                 watcher.drain()
                 t0 = time.monotonic()
                 app = session.launch(exe)
@@ -78,12 +81,14 @@ def startup(session, table, runs):
                 time.sleep(0.3)
     finally:
         watcher.close()
-    p, b = ws.median(times["program"]), ws.median(times["bare"])
-    spread = lambda v: f"{min(v) * 1000:.0f} to {max(v) * 1000:.0f}"  # noqa: E731
-    table.add(f"Start-up, program (median of {runs})", f"{ms(p)} (runs {spread(times['program'])} ms)")
-    table.add(f"Start-up, bare window (median of {runs})", f"{ms(b)} (runs {spread(times['bare'])} ms)")
+    p, b, v6 = (ws.median(times[name]) for name in ("program", "bare", "bare_v6"))
+    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
+    table.add(f"Start-up, program (median of {runs})", f"{ms(p)} ({spread(times['program'])})")
+    table.add(f"Start-up, bare window (median of {runs})", f"{ms(b)} ({spread(times['bare'])})")
     table.add("Start-up ratio program / bare", f"{p / b:.2f} (+{(p - b) * 1000:.0f} ms)", "at most 1.2",
               p / b <= 1.2)
+    table.add(f"Start-up, bare window with common controls 6 (median of {runs})",
+              f"{ms(v6)} ({spread(times['bare_v6'])}); program / it {p / v6:.2f}")
 
 
 # ---------------------------------------------------------------- size
@@ -252,7 +257,7 @@ def gauge(session, table):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--only", default="startup,size,search,idle,gauge")
     args = parser.parse_args()
     wanted = args.only.split(",")

@@ -27,6 +27,7 @@ import harness  # noqa: E402
 PROGRAM = harness.APP_EXE
 PROGRAM_TITLE = "Прозвонка прошивочного кабеля"
 BARE = ROOT / "build" / "win" / "bare_window.exe"
+BARE_V6 = ROOT / "build" / "win" / "bare_window_v6.exe"
 BARE_TITLE = "Bare window"
 PROCSTAT = ROOT / "build" / "win" / "procstat.exe"
 
