@@ -14,7 +14,8 @@
  * `gdi_table` counts the used entries of the process's GDI handle table (the
  * one its PEB points to), `windows` counts its windows (top-level, child and
  * message-only), and `handles` falls back to the system's handle list. The
- * bench scripts take CPU time and memory from Linux's /proc instead.
+ * working set is right (the process's resident memory); the bench scripts
+ * take CPU time from Linux's /proc.
  * --self-test checks the stand-ins against objects this program makes. */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -2,7 +2,7 @@
 harness (tests/e2e/harness.py): a private Xvfb display and Wine prefix, the
 program put on a pseudo-terminal port with a search started, the moment a
 window is mapped, and the figures of a running program taken from procstat
-(handles, GDI, USER) and from Linux's /proc (CPU time, memory).
+(handles, GDI, USER, memory) and from Linux's /proc (CPU time).
 
 Everything lives under build/bench/ (prefix, runs, ports); the display number
 is the first free one from 170, away from the end-to-end tests' 60."""
@@ -143,13 +143,6 @@ def cpu_seconds(pid):
         return total / 1e9
     fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def memory_kb(pid):
-    """Resident memory (VmRSS) and its anonymous part (RssAnon), in KB."""
-    status = Path(f"/proc/{pid}/status").read_text()
-    field = lambda name: int(re.search(rf"^{name}:\s+(\d+) kB", status, re.M).group(1))  # noqa: E731
-    return field("VmRSS"), field("RssAnon")
 
 
 class MapWatcher:
