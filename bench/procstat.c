@@ -1,5 +1,5 @@
-/* Samples another Windows process's resources for the soak run and the idle
- * benchmark: handle count, GDI and USER object counts, memory, CPU time.
+/* Samples another Windows process's resources for the soak run: handle
+ * count, GDI and USER object counts, memory, CPU time.
  *
  *   procstat [--every SECONDS] [--samples N] (--exe NAME | --title TEXT | PID)
  *   procstat --self-test
