@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Everything CI checks: setup, both builds, the host unit tests, the fuzz
-# targets' short run, the serial device under Wine, then the end-to-end
-# checks under Wine when they exist.
+# targets' short run, the serial device under Wine, the end-to-end checks
+# under Wine, and a one-minute soak run (handles, GDI and USER objects and
+# memory must stay flat).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,4 @@ bash tests/fuzz/run.sh --ci
 if [ -f tests/e2e/run.sh ]; then
   bash tests/e2e/run.sh
 fi
+bash bench/soak.sh 60

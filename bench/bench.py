@@ -1,0 +1,279 @@
+"""Measures the program against its targets and prints one table (markdown):
+figure, target, verdict. Run through bench/run.sh, which builds what this needs.
+
+    bench.py [--runs N] [--only startup,size,search,idle,gauge]
+
+Sections:
+- startup: launch to main window mapped under Wine, program and bare window
+  (and the bare window with version 6 of the common controls, as the program
+  has it) in turn, N runs each after one unmeasured run, medians and ratio;
+- size:    code (everything but resources), resources, whole file, of both;
+- search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
+  spacing over 100 spacings with an echoing peer, and over 30 with the sound
+  box unticked and 30 without an echo, on a socat pair;
+- idle:    CPU time of each over 30 s idle, both running side by side, the
+  pointer away from them; then the program's with the pointer on each button;
+- gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
+"""
+
+import argparse
+import json
+import re
+import struct
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import wine_session as ws
+
+ROOT = ws.ROOT
+HOST_GAUGE_BENCH = ROOT / "build" / "bench-host" / "gauge_bench"
+WIN_GAUGE_BENCH = ROOT / "build" / "bench-gauge-tools" / "gauge_bench_win.exe"
+
+TX_SPACINGS = 50
+RX_SPACINGS = 100
+RX_QUIET_SPACINGS = 30
+IDLE_SECONDS = 30
+HOVER_SECONDS = 5
+TIMER_GRAIN_MS = 16
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, measured, target="", verdict=None):
+        mark = "" if verdict is None else ("met" if verdict else "MISSED")
+        self.rows.append((figure, measured, target, mark))
+        print(f"  {figure}: {measured}" + (f"  [{target}: {mark}]" if target else ""), file=sys.stderr,
+              flush=True)
+
+    def markdown(self):
+        lines = ["| Figure | Measured | Target | Verdict |", "|---|---|---|---|"]
+        lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in self.rows]
+        return "\n".join(lines)
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.1f} ms"
+
+
+# ---------------------------------------------------------------- start-up
+
+def startup(session, table, runs):
+    watcher = ws.MapWatcher(session.display)
+    kinds = [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE),
+             ("bare_v6", ws.BARE_V6, ws.BARE_TITLE)]
+    times = {name: [] for name, _, _ in kinds}
+    try:
+        for run in range(runs + 1):
+            # Each run in another order, so that none always follows the same one.
+            for name, exe, title in kinds[run % 3:] + kinds[:run % 3]:
+                watcher.drain()
+                t0 = time.monotonic()
+                app = session.launch(exe)
+                shown = watcher.wait_mapped(title, 60, alive=app.running)
+                if run > 0:  # the first run of each only warms the caches
+                    times[name].append(shown - t0)
+                app.wait_window(title).close()
+                app.wait_exit(30)
+                time.sleep(0.3)
+    finally:
+        watcher.close()
+    p, b, v6 = (ws.median(times[name]) for name in ("program", "bare", "bare_v6"))
+    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
+    table.add(f"Start-up, program (median of {runs})", f"{ms(p)} ({spread(times['program'])})")
+    table.add(f"Start-up, bare window (median of {runs})", f"{ms(b)} ({spread(times['bare'])})")
+    table.add("Start-up ratio program / bare", f"{p / b:.2f} (+{(p - b) * 1000:.0f} ms)", "at most 1.2",
+              p / b <= 1.2)
+    table.add(f"Start-up, bare window with common controls 6 (median of {runs})",
+              f"{ms(v6)} ({spread(times['bare_v6'])}); program / it {p / v6:.2f}")
+
+
+# ---------------------------------------------------------------- size
+
+def pe_sections(path):
+    """(name, raw size, is code) of each section of a PE file."""
+    data = Path(path).read_bytes()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    count = struct.unpack_from("<H", data, pe + 6)[0]
+    optional_size = struct.unpack_from("<H", data, pe + 20)[0]
+    table = pe + 24 + optional_size
+    sections = []
+    for i in range(count):
+        entry = data[table + 40 * i:table + 40 * (i + 1)]
+        name = entry[:8].rstrip(b"\0").decode()
+        raw_size = struct.unpack_from("<I", entry, 16)[0]
+        flags = struct.unpack_from("<I", entry, 36)[0]
+        sections.append((name, raw_size, bool(flags & 0x20)))
+    return sections
+
+
+def size_split(path):
+    """Whole file, resources (.rsrc), code (everything else), machine code (.text) in bytes."""
+    whole = Path(path).stat().st_size
+    sections = pe_sections(path)
+    resources = sum(size for name, size, _ in sections if name == ".rsrc")
+    text = sum(size for _, size, is_code in sections if is_code)
+    return whole, resources, whole - resources, text
+
+
+def kb(n):
+    return f"{n / 1024:.1f} KB"
+
+
+def size(table):
+    pw, pr, pc, pt = size_split(ws.PROGRAM)
+    bw, br, bc, bt = size_split(ws.BARE)
+    table.add("Size, program: code (all but resources)", f"{kb(pc)} ({pc} B)", f"at most 2 x bare = {kb(2 * bc)}",
+              pc <= 2 * bc)
+    table.add("Size, program: resources", f"{kb(pr)} ({pr} B)")
+    table.add("Size, program: whole file", f"{kb(pw)} ({pw} B)", "at most 300 KB", pw <= 300 * 1024)
+    table.add("Size, program: machine code (.text)", f"{kb(pt)}")
+    table.add("Size, bare window: code / resources / whole", f"{kb(bc)} / {kb(br)} / {kb(bw)}")
+    table.add("Size, bare window: machine code (.text)", f"{kb(bt)}")
+
+
+# ---------------------------------------------------------------- search timing
+
+def spacings(bursts):
+    return [b.start - a.start for a, b in zip(bursts, bursts[1:])]
+
+
+def spacing_range(gaps):
+    return (f"{min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; 5th-95th percentile "
+            f"{ws.percentile(gaps, 5) * 1000:.1f} to {ws.percentile(gaps, 95) * 1000:.1f}")
+
+
+def search(session, table):
+    pair = session.serial_pair("COM5")
+    app = session.launch(ws.PROGRAM)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    session.start_search(main, "COM5", ws.SEARCH_TX)
+    tx = pair.peer.wait_bursts(TX_SPACINGS + 1, timeout=(TX_SPACINGS + 10) * 0.8 + 20, gap=0.3)
+    main.click_client(*ws.STOP)
+    time.sleep(1.5)  # a tick in progress finishes first
+
+    def rx_run(spacings_wanted, echo):
+        pair.peer.set_echo(echo)
+        pair.peer.clear()
+        main.click_client(*ws.SEARCH_RX)
+        bursts = pair.peer.wait_bursts(spacings_wanted + 1, timeout=spacings_wanted * 0.5 + 20, gap=0.1)
+        main.click_client(*ws.STOP)
+        time.sleep(1)
+        return bursts
+
+    # RX without an echo (the gauge at rest), with one (the gauge stepping and,
+    # with the sound box ticked as at start-up, the sound played at each step),
+    # and with one but the sound box unticked.
+    quiet = rx_run(RX_QUIET_SPACINGS, echo=False)
+    rx = rx_run(RX_SPACINGS, echo=True)
+    main.click_client(*ws.SOUND_BOX)
+    ws.poll_sound_box(session, checked=False)
+    silent = rx_run(RX_QUIET_SPACINGS, echo=True)
+    main.close()
+    app.wait_exit(30)
+
+    gaps = spacings(tx)
+    spread = max(gaps) - min(gaps)
+    table.add(f"TX tick spacing, median over {len(gaps)}", ms(ws.median(gaps)))
+    table.add("TX tick spacing, spread (max - min)",
+              f"{ms(spread)} ({min(gaps) * 1000:.1f} to {max(gaps) * 1000:.1f}; "
+              f"5th-95th percentile {(ws.percentile(gaps, 95) - ws.percentile(gaps, 5)) * 1000:.1f} ms)",
+              f"within {TIMER_GRAIN_MS} ms", spread * 1000 <= TIMER_GRAIN_MS)
+    sizes = sorted({len(b.data) for b in tx})
+    zero = all(b.data == bytes(len(b.data)) for b in tx)
+    table.add(f"Bytes per TX tick ({len(tx)} ticks)", f"{', '.join(map(str, sizes))}"
+              + ("" if zero else " (not all zero bytes)"), "exactly 325, all 0x00", sizes == [325] and zero)
+    # The target applies to RX ticks as such; each case shows what the gauge
+    # and the sound add to them.
+    for bursts, what in [(rx, "echoing peer, sound box ticked (as at start-up)"),
+                         (silent, "echoing peer, sound box unticked"), (quiet, "no echo (gauge at rest)")]:
+        gaps = spacings(bursts)
+        med = ws.median(gaps)
+        table.add(f"RX tick spacing, median over {len(gaps)}, {what}", f"{ms(med)} ({spacing_range(gaps)})",
+                  "200 to 215 ms", 0.200 <= med <= 0.215)
+    probes = sum(b.data == b"12345" for b in rx)
+    table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
+
+
+# ---------------------------------------------------------------- idle
+
+def idle(session, table):
+    apps = {}
+    for name, exe, title in [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE)]:
+        app = session.launch(exe)
+        app.wait_window(title)
+        ws.check_is_program(app.pid, exe)
+        apps[name] = (app, title)
+    # Idle means the pointer rests away from both windows: over a push button
+    # Wine's version 6 button keeps working (measured separately below).
+    width, height = session.display.size
+    session.display.xdotool("mousemove", width - 10, height - 10)
+    time.sleep(3)  # start-up work done
+    before = {name: ws.cpu_seconds(app.pid) for name, (app, _) in apps.items()}
+    time.sleep(IDLE_SECONDS)
+    used = {name: ws.cpu_seconds(app.pid) - before[name] for name, (app, _) in apps.items()}
+    table.add(f"Idle CPU over {IDLE_SECONDS} s, program", ms(used["program"]), "no more than the bare window",
+              used["program"] <= used["bare"])
+    table.add(f"Idle CPU over {IDLE_SECONDS} s, bare window", ms(used["bare"]))
+
+    # Wine's version 6 push button works while the pointer rests on it, more
+    # or less from one button and run to the next: each button in turn.
+    program, title = apps["program"]
+    main = program.wait_window(title)
+    x, y = main.client_origin()
+    hover = []
+    for button in (ws.SEARCH_TX, ws.SEARCH_RX, ws.STOP):
+        session.display.xdotool("mousemove", x + button[0], y + button[1])
+        time.sleep(1)
+        before = ws.cpu_seconds(program.pid)
+        time.sleep(HOVER_SECONDS)
+        hover.append(ws.cpu_seconds(program.pid) - before)
+    table.add(f"CPU over {HOVER_SECONDS} s, program idle, pointer resting on a button (TX / RX / Stop)",
+              " / ".join(ms(h) for h in hover))
+    for app, title in apps.values():
+        app.wait_window(title).close()
+        app.wait_exit(30)
+
+
+# ---------------------------------------------------------------- gauge
+
+def gauge(session, table):
+    out = subprocess.run([str(HOST_GAUGE_BENCH), "--benchmark_format=json"], capture_output=True, check=True)
+    for b in json.loads(out.stdout)["benchmarks"]:
+        name = {"BM_ValueChangePortable": "Gauge value change, portable part (host)",
+                "BM_Reduce4x4": "Gauge 4 x 4 reduction (host)"}.get(b["name"], b["name"])
+        table.add(name, f"{b['real_time']:.1f} {b['time_unit'].replace('us', 'µs')}")
+    text = session.wine.wine(WIN_GAUGE_BENCH, timeout=300).stdout.decode(errors="replace")
+    for label, figure in [("background draw", "Gauge full background, GDI under Wine"),
+                          ("value change", "Gauge value change, GDI under Wine")]:
+        m = re.search(rf"{label}.*?median\s+([\d.]+) us\s+best\s+([\d.]+) us\s+\((\d+) runs\)", text)
+        if not m:
+            raise RuntimeError(f"gauge_bench_win printed no {label!r}: {text}")
+        table.add(figure, f"{m.group(1)} µs median, {m.group(2)} µs best ({m.group(3)} runs)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--only", default="startup,size,search,idle,gauge")
+    args = parser.parse_args()
+    wanted = args.only.split(",")
+    table = Table()
+    if "size" in wanted:
+        size(table)
+    with ws.Session() as session:
+        for name, step in [("startup", lambda: startup(session, table, args.runs)),
+                           ("search", lambda: search(session, table)),
+                           ("idle", lambda: idle(session, table)),
+                           ("gauge", lambda: gauge(session, table))]:
+            if name in wanted:
+                print(f"bench: {name} ...", file=sys.stderr, flush=True)
+                step()
+    print(table.markdown())
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need and prints one table of figures, targets
+# and verdicts (markdown, on stdout; progress on stderr). Never part of the
+# tests. Takes a few minutes; extra arguments go to bench/bench.py
+# (e.g. --runs 5, --only startup,size).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/build.sh >/dev/null
+# The yardstick and the sampler come from the program's own Windows tree.
+cmake --build build/win -j2 --target bare_window bare_window_v6 procstat >/dev/null
+# The host gauge benchmark in a release tree of its own (build/host is Debug).
+cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench-host -j2 --target gauge_bench >/dev/null
+# The gauge's GDI benchmark, built as gauge/tools/render.sh builds it.
+cmake -S gauge/tools -B build/bench-gauge-tools -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" >/dev/null
+cmake --build build/bench-gauge-tools -j2 --target gauge_bench_win >/dev/null
+
+echo "bench: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(wine --version 2>/dev/null)" >&2
+exec /usr/bin/python3 bench/bench.py "$@"
