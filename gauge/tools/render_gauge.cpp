@@ -14,6 +14,7 @@
 #include "elements/win32/win32_surface.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_serial.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
   fake::FakeResources res;
   fake::FakeRegistry reg;
   fake::FakeSound sound(clock);
-  el::Platform platform{ui, clock, res, reg, sound};
+  fake::FakeSerial line(&clock);  // the panel never touches the port
+  el::Platform platform{ui, clock, res, reg, sound, line};
   auto root = ui.createAppWindow("", "");
   gauge::TClassChildPanel_E1E454 schema(platform, *root);
   if (!ui.last) {
