@@ -526,7 +526,19 @@ class Wine:
     def inspect(self):
         """Every top-level Windows window of the session with its children (see fixtures/wininspect.c)."""
         exe = build_fixture("wininspect", console=True)
-        return json.loads(self.wine(exe, timeout=60).stdout.decode("utf-8"))
+        # The inspector walks windows that may change under it; on a busy machine Wine
+        # has been seen to end it with exit code 1 and no output, once in some hundred
+        # runs. A snapshot is read-only, so a failed one is simply taken again.
+        for attempt in range(3):
+            result = self.wine(exe, timeout=60, check=False)
+            if result.returncode == 0:
+                try:
+                    return json.loads(result.stdout.decode("utf-8"))
+                except ValueError:
+                    pass
+            time.sleep(0.2)
+        raise RuntimeError(f"the window inspector failed 3 times (exit {result.returncode}): "
+                           f"{result.stderr.decode(errors='replace')}")
 
     def native_window(self, title, visible=True):
         """The inspector's record ({'window': {...}, 'children': [...]}) of the top-level
