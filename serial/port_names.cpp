@@ -1,6 +1,5 @@
 #include "serial/port_names.h"
 
-#include "elements/value.h"
 
 namespace serial {
 
@@ -24,12 +23,26 @@ bool beginsWithCom(const std::string& s) {
   auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
   return up(s[0]) == 'C' && up(s[1]) == 'O' && up(s[2]) == 'M';
 }
+
+// The number after "COM": an optional sign, then digits up to the first
+// non-digit. Read without wrapping, so a long number never lands on a real
+// port: anything outside 1..256 gives port 1.
+int portNumber(const std::string& rest) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
+  int n = 0;
+  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+    n = n * 10 + (rest[i] - '0');
+    if (n > 256) return 1;
+  }
+  return negative || n < 1 ? 1 : n;
+}
 }  // namespace
 
 PortTarget portTarget(const std::string& name) {
   if (!name.empty() && !beginsWithCom(name)) return {"\\\\.\\" + name, name};
-  int n = name.empty() ? 1 : el::parseLeadingInt(name.substr(3));
-  if (n < 1 || n > 256) n = 1;
+  int n = name.empty() ? 1 : portNumber(name.substr(3));
   std::string com = "COM" + std::to_string(n);
   return {"\\\\.\\" + com, com};
 }

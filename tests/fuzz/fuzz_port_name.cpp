@@ -3,7 +3,8 @@
 // name pulled through its port data link as in the program.
 // Properties: a name beginning with "COM" (any letter case), and the empty
 // name, open "\\.\COMn" with n from the digits after "COM" when that is 1 to
-// 256 and 1 otherwise; any other name opens "\\.\" followed by the name.
+// 256 and 1 otherwise (however many digits: no wrapping onto a real port);
+// any other name opens "\\.\" followed by the name.
 #include <cstdint>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include "serial/port_names.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/reference_int.h"
 
 using namespace el;
 
@@ -24,6 +24,21 @@ bool comName(const std::string& s) {
   return s.size() >= 3 && upper(s[0]) == 'C' && upper(s[1]) == 'O' && upper(s[2]) == 'M';
 }
 
+// The port number as written, compared as a decimal string: no arithmetic
+// that could overflow.
+int referencePort(const std::string& rest) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
+  size_t end = i;
+  while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') ++end;
+  while (i < end && rest[i] == '0') ++i;
+  const std::string digits = rest.substr(i, end - i);
+  if (negative || digits.empty() || digits.size() > 3) return 1;
+  const int n = std::stoi(digits);
+  return n > 256 ? 1 : n;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string path, shown;
   if (name.empty() || comName(name)) {
-    int32_t n = name.empty() ? 1 : ref::referenceToInt(name.substr(3));
-    if (n < 1 || n > 256) n = 1;
+    int n = name.empty() ? 1 : referencePort(name.substr(3));
     shown = "COM" + std::to_string(n);
   } else {
     shown = name;

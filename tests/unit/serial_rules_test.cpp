@@ -71,7 +71,9 @@ TEST(PortName, GivesTheDevicePathTheUserPicked) {
       {"COMX", "\\\\.\\COM1", "COM1"},
       {"COM", "\\\\.\\COM1", "COM1"},
       {"COM 3", "\\\\.\\COM1", "COM1"},  // leading blanks are not skipped
-      {"COM4294967299", "\\\\.\\COM3", "COM3"},  // wraps like 32-bit arithmetic
+      {"COM0005", "\\\\.\\COM5", "COM5"},
+      {"COM4294967299", "\\\\.\\COM1", "COM1"},  // never wraps onto port 3
+      {"COM-4294967291", "\\\\.\\COM1", "COM1"},
       {"", "\\\\.\\COM1", "COM1"},       // nothing selected
       // Names of virtual-port drivers open under their own name, never as port 1.
       {"CNCA0", "\\\\.\\CNCA0", "CNCA0"},
