@@ -9,28 +9,11 @@ import time
 import pytest
 
 import harness
+import main_window as mw
+from main_window import DARK, GAUGE, LIT, client_shot, lamp_colour
 
-MAIN = "Прозвонка прошивочного кабеля"
-PORT_BOX = (45 + 20, 9 + 10)
-SEARCH_TX = (165 + 52, 63 + 10)
-SEARCH_RX = (165 + 52, 87 + 10)
-STOP = (165 + 52, 110 + 10)
-LAMP = (113, 12, 40, 15)
-GAUGE = (5, 40, 154, 115)
+# Both TX and RX buttons, for seeing their captions change.
 BUTTONS_TX_RX = (165, 63, 105, 44)
-LIT, DARK = (0x00, 0xFF, 0x00), (0x00, 0x80, 0x00)
-
-
-def client_shot(win, rect):
-    ox, oy = win.client_origin()
-    x, y, w, h = rect
-    return win.display.screenshot().crop(ox + x, oy + y, w, h)
-
-
-def lamp_colour(win):
-    """The colour of the lamp's face, away from its edge and glint."""
-    ox, oy = win.client_origin()
-    return win.display.screenshot().pixel(ox + LAMP[0] + 25, oy + LAMP[1] + 8)
 
 
 def keep_picture(win, name):
@@ -44,18 +27,17 @@ def keep_picture(win, name):
 
 @pytest.fixture
 def port(wine, serial_pairs):
-    (pair,) = serial_pairs("COM5")
-    return pair
+    return mw.with_ports(wine, serial_pairs)
 
 
 @pytest.fixture
 def started(wine, launch, app_exe, port):
     app = launch(app_exe)
-    main = app.wait_window(MAIN)
+    main = app.wait_window(mw.TITLE)
     # Pick COM5 in the port box with the keyboard, as a user may: every
     # step of the selection is a user's change, and the last one opens COM5.
     listed = wine.listed_ports()
-    main.click_client(*PORT_BOX)
+    mw.click(main, mw.PORT_BOX)
     for _ in range(listed.index("COM5")):
         main.display.key("Down")
     time.sleep(0.5)
@@ -65,7 +47,7 @@ def started(wine, launch, app_exe, port):
 def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, port):
     app, main = started
     idle_buttons = client_shot(main, BUTTONS_TX_RX)
-    main.click_client(*SEARCH_TX)
+    mw.click(main, mw.SEARCH_TX)
     colours = set()
     deadline = time.monotonic() + 5
     while time.monotonic() < deadline:
@@ -78,7 +60,7 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
     gaps = [b.start - a.start for a, b in zip(bursts, bursts[1:5])]
     assert all(0.6 < g < 1.1 for g in gaps), gaps
 
-    main.click_client(*STOP)
+    mw.click(main, mw.STOP)
     harness.poll(lambda: lamp_colour(main) == DARK, 5, "the lamp to go dark")
     harness.poll(lambda: client_shot(main, BUTTONS_TX_RX).rgb == idle_buttons.rgb, 5,
                  "both captions back to their idle texts")
@@ -93,13 +75,13 @@ def test_rx_search_with_an_echo_sends_the_probe_and_moves_the_needle(started, po
     app, main = started
     resting = client_shot(main, GAUGE)
     port.peer.set_echo(True)
-    main.click_client(*SEARCH_RX)
+    mw.click(main, mw.SEARCH_RX)
     harness.poll(lambda: client_shot(main, GAUGE).rgb != resting.rgb, 10, "the needle to move")
     keep_picture(main, "rx-search.png")
     bursts = port.peer.wait_bursts(6, timeout=15, gap=0.1)
     assert all(b.data == b"12345" for b in bursts), [b.data for b in bursts]
 
-    main.click_client(*STOP)
+    mw.click(main, mw.STOP)
     harness.poll(lambda: client_shot(main, GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
     harness.poll(lambda: lamp_colour(main) == DARK, 5, "the lamp to go dark")
     time.sleep(1)
