@@ -1,6 +1,5 @@
 #include "serial/port_names.h"
 
-
 namespace serial {
 
 std::vector<std::string> portNamesFrom(const std::vector<el::RegistryValue>& values) {

@@ -529,7 +529,7 @@ class Wine:
         # The inspector walks windows that may change under it; on a busy machine Wine
         # has been seen to end it with exit code 1 and no output, once in some hundred
         # runs. A snapshot is read-only, so a failed one is simply taken again.
-        for attempt in range(3):
+        for _ in range(3):
             result = self.wine(exe, timeout=60, check=False)
             if result.returncode == 0:
                 try:

@@ -10,7 +10,6 @@ import pytest
 
 import harness
 import main_window as mw
-from main_window import DARK, GAUGE, LIT, client_shot, lamp_colour
 
 # Both TX and RX buttons, for seeing their captions change.
 BUTTONS_TX_RX = (165, 63, 105, 44)
@@ -46,14 +45,14 @@ def started(wine, launch, app_exe, port):
 
 def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, port):
     app, main = started
-    idle_buttons = client_shot(main, BUTTONS_TX_RX)
+    idle_buttons = mw.client_shot(main, BUTTONS_TX_RX)
     mw.click(main, mw.SEARCH_TX)
     colours = set()
     deadline = time.monotonic() + 5
     while time.monotonic() < deadline:
-        colours.add(lamp_colour(main))
+        colours.add(mw.lamp_colour(main))
         time.sleep(0.15)
-    assert LIT in colours and DARK in colours
+    assert mw.LIT in colours and mw.DARK in colours
     keep_picture(main, "tx-search.png")
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
@@ -61,8 +60,8 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
     assert all(0.6 < g < 1.1 for g in gaps), gaps
 
     mw.click(main, mw.STOP)
-    harness.poll(lambda: lamp_colour(main) == DARK, 5, "the lamp to go dark")
-    harness.poll(lambda: client_shot(main, BUTTONS_TX_RX).rgb == idle_buttons.rgb, 5,
+    harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 5, "the lamp to go dark")
+    harness.poll(lambda: mw.client_shot(main, BUTTONS_TX_RX).rgb == idle_buttons.rgb, 5,
                  "both captions back to their idle texts")
     time.sleep(1.5)  # a tick in progress at the click finishes first
     port.peer.clear()
@@ -73,17 +72,17 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
 
 def test_rx_search_with_an_echo_sends_the_probe_and_moves_the_needle(started, port):
     app, main = started
-    resting = client_shot(main, GAUGE)
+    resting = mw.client_shot(main, mw.GAUGE)
     port.peer.set_echo(True)
     mw.click(main, mw.SEARCH_RX)
-    harness.poll(lambda: client_shot(main, GAUGE).rgb != resting.rgb, 10, "the needle to move")
+    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb != resting.rgb, 10, "the needle to move")
     keep_picture(main, "rx-search.png")
     bursts = port.peer.wait_bursts(6, timeout=15, gap=0.1)
     assert all(b.data == b"12345" for b in bursts), [b.data for b in bursts]
 
     mw.click(main, mw.STOP)
-    harness.poll(lambda: client_shot(main, GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
-    harness.poll(lambda: lamp_colour(main) == DARK, 5, "the lamp to go dark")
+    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
+    harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 5, "the lamp to go dark")
     time.sleep(1)
     port.peer.clear()
     time.sleep(1.5)
