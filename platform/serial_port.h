@@ -7,6 +7,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +84,30 @@ class PortList {
   virtual ~PortList() = default;
   // nullopt when the list cannot be read.
   virtual std::optional<std::vector<RegistryValue>> entries() = 0;
+};
+
+// What the system tells people about its ports: a port name ("COM3",
+// "ttyUSB0") to its description, e.g. "USB-SERIAL CH340 (USB 1A86:7523)",
+// in the program's text encoding. Ports without one are absent, and a
+// system without device information gives an empty map, never an error.
+class PortDescriptions {
+ public:
+  virtual ~PortDescriptions() = default;
+  virtual std::map<std::string, std::string> describe() = 0;
+};
+
+// The system's notices that devices came or went.
+struct DeviceChange {
+  enum class Kind : uint8_t { PortArrived, PortRemoved, DevicesChanged };
+  Kind kind = Kind::DevicesChanged;
+  std::string port;  // the port's name for PortArrived/PortRemoved, when the system says it
+};
+
+class DeviceWatch {
+ public:
+  virtual ~DeviceWatch() = default;
+  // The handler runs on the program's one thread, from its event loop.
+  virtual void onChange(std::function<void(const DeviceChange&)> handler) = 0;
 };
 
 }  // namespace el
