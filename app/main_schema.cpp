@@ -102,7 +102,9 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxIdleText(w1251("Искать RX"), 0),
       IdleCaptionsHub(1, 2),
       TxCaptionHub(2, 1),
-      RxCaptionHub(2, 1) {
+      RxCaptionHub(2, 1),
+      PortListWatch(p.ui, p.registry, p.portDescriptions, p.devices),
+      StartHub(1, 2) {
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();
@@ -116,8 +118,16 @@ void MainWindowSchema::link() {
   linkEchoDetection(*this);
   linkStop(*this);
   linkSound(*this);
-  el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
+  el::link(MainWindow.onCreate, StartHub, &Hub::in);
+  el::link(StartHub.out(1), SerialPort, &ComAsync::listPorts);
   el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
+  // The list follows the system's ports: read again with descriptions right
+  // after start-up, on the system's device notices and whenever the user
+  // opens the list. None of it picks or opens a port.
+  el::link(StartHub.out(2), PortListWatch, &PortWatch::refresh);
+  el::link(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
+  el::link(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
+  PortComboBox.onSelectedNote.connect([this](const Value& v) { portStatus.describe(v.toText()); });
   el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
   el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
   el::link(OpenHub.out(1), SerialPort, &ComAsync::open);

@@ -18,6 +18,7 @@
 #include "elements/Memory.h"
 #include "elements/MultiElement.h"
 #include "elements/PlaySound.h"
+#include "elements/PortWatch.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
 #include "elements/Timer.h"
@@ -92,12 +93,14 @@ class MainWindowSchema {
   Hub IdleCaptionsHub;           // 56
   Hub TxCaptionHub;              // 57
   Hub RxCaptionHub;              // 58
+  PortWatch PortListWatch;       // 59
+  Hub StartHub;                  // 60
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();
 
   // Not an instance: shows the serial channel's failures on PortLabel and
-  // PortComboBox.
+  // PortComboBox, and the selected port's description.
   serial::PortStatus portStatus{PortLabel.native(), PortComboBox.native()};
 
  private:

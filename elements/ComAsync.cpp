@@ -23,9 +23,9 @@ uint32_t ComAsync::waitBoundMs(size_t n) const {
 }
 
 void ComAsync::listPorts(const Value&) {
-  auto values = registry_.localMachineValues(el::kSerialCommKey);
-  if (!values) return;
-  for (const std::string& name : el::portNamesFrom(*values)) onPortFound.fire(Value::text(name));
+  auto names = el::readPortNames(registry_);
+  if (!names) return;
+  for (const std::string& name : *names) onPortFound.fire(Value::text(name));
 }
 
 void ComAsync::open(const Value&) {

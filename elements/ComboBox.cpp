@@ -1,19 +1,87 @@
 #include "elements/ComboBox.h"
 
+#include <utility>
+
 namespace el {
+
+namespace {
+// "item" or "item\tnote" per line; empty items are skipped.
+std::vector<std::pair<std::string, std::string>> parseLines(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    size_t tab = line.find('\t');
+    std::string item = upToZero(line.substr(0, tab));
+    std::string note = tab == std::string::npos ? std::string() : upToZero(line.substr(tab + 1));
+    if (!item.empty()) out.emplace_back(std::move(item), std::move(note));
+    at = end + 1;
+  }
+  return out;
+}
+}  // namespace
 
 ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s) : items_(s.items) {
   ControlOptions o = s.options;
   o.bounds = s.bounds;
-  auto combo = ui.createComboBox(parent, o, [this](int index) { onSelect.fire(Value::integer(index)); });
+  auto combo = ui.createComboBox(parent, o, [this](int index) {
+    onSelectedNote.fire(selectedNote());
+    onSelect.fire(Value::integer(index));
+  });
   combo_ = combo.get();
+  combo_->onDropDown([this] { onDropDown.fire(Value()); });
   native_ = std::move(combo);
 }
 
-void ComboBox::addItem(const Value& v) {
+void ComboBox::addItem(const Value& v) { append(upToZero(v.toText()), ""); }
+
+void ComboBox::append(const std::string& item, const std::string& note) {
   bool first = combo_->itemCount() == 0;
-  combo_->addItem(upToZero(v.toText()));
+  combo_->addItem(item);
+  notes_.push_back(note);
+  if (!note.empty()) combo_->setItemNote(combo_->itemCount() - 1, note);
   if (first) combo_->select(0);
+}
+
+void ComboBox::remove(int index) {
+  combo_->removeItem(index);
+  notes_.erase(notes_.begin() + index);
+}
+
+void ComboBox::syncItems(const Value& lines) {
+  auto fresh = parseLines(lines.toText());
+  std::vector<bool> taken(fresh.size(), false);
+  int count = combo_->itemCount();
+  notes_.resize(size_t(count));
+  int selected = combo_->selectedIndex();
+  // Each item takes the first fresh entry of its text not yet taken, so
+  // repeated names neither pile up nor vanish.
+  std::vector<int> match(size_t(count), -1);
+  for (int i = 0; i < count; ++i) {
+    std::string text = combo_->itemText(i);
+    for (size_t j = 0; j < fresh.size(); ++j) {
+      if (!taken[j] && fresh[j].first == text) {
+        taken[j] = true;
+        match[size_t(i)] = int(j);
+        break;
+      }
+    }
+  }
+  // From the end, so the indices still to visit do not move.
+  for (int i = count - 1; i >= 0; --i) {
+    int j = match[size_t(i)];
+    if (j < 0 && i != selected) {
+      remove(i);
+    } else if (j >= 0 && notes_[size_t(i)] != fresh[size_t(j)].second) {
+      notes_[size_t(i)] = fresh[size_t(j)].second;
+      combo_->setItemNote(i, notes_[size_t(i)]);
+    }
+  }
+  for (size_t j = 0; j < fresh.size(); ++j)
+    if (!taken[j]) append(fresh[j].first, fresh[j].second);
+  onSelectedNote.fire(selectedNote());
 }
 
 Value ComboBox::selectedText() const {
@@ -22,9 +90,16 @@ Value ComboBox::selectedText() const {
   return Value::text(combo_->itemText(i));
 }
 
+Value ComboBox::selectedNote() const {
+  int i = combo_->selectedIndex();
+  if (i < 0 || i >= int(notes_.size())) return Value::text("");
+  return Value::text(notes_[size_t(i)]);
+}
+
 void ComboBox::finish() {
   Control::finish();
   combo_->clear();
+  notes_.clear();
   for (const std::string& item : items_) addItem(Value::text(item));
 }
 

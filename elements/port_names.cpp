@@ -16,6 +16,25 @@ std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values)
   return names;
 }
 
+std::optional<std::vector<std::string>> readPortNames(Registry& registry) {
+  auto values = registry.localMachineValues(kSerialCommKey);
+  if (!values) return std::nullopt;
+  return portNamesFrom(*values);
+}
+
+std::string cleanDescription(const std::string& raw) {
+  std::string s;
+  for (char c : raw) {
+    if (c == '\0') break;
+    s += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  }
+  size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+  if (s.size() > kDescriptionLength) s = s.substr(0, kDescriptionLength - 3) + "...";
+  return s;
+}
+
 namespace {
 bool beginsWithCom(const std::string& s) {
   if (s.size() < 3) return false;

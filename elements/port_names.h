@@ -1,5 +1,6 @@
 // Which ports the program lists and which device a picked name opens.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
 // removed, kept when more than 3 characters remain. Nothing is sorted or
 // de-duplicated; other value types count as empty.
 std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values);
+
+// The system's port names now, by the rule above; nullopt when the list
+// cannot be read.
+std::optional<std::vector<std::string>> readPortNames(Registry& registry);
+
+// A port's description as the program shows it: up to its first zero byte,
+// every character below 32 a blank, blanks at either end trimmed, and at
+// most kDescriptionLength characters, the last three "..." when cut.
+constexpr size_t kDescriptionLength = 100;
+std::string cleanDescription(const std::string& raw);
 
 struct PortTarget {
   std::string path;  // the device path to open, e.g. "\\.\COM3"

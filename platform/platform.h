@@ -1,6 +1,7 @@
 // Everything a schema needs from the platform, handed over in one piece.
 #pragma once
 #include "platform/serial_device.h"
+#include "platform/serial_port.h"
 #include "platform/services.h"
 #include "platform/toolkit.h"
 
@@ -13,6 +14,8 @@ struct Platform {
   Registry& registry;
   Sound& sound;
   SerialDevice& serial;
+  PortDescriptions& portDescriptions;
+  DeviceWatch& devices;
 };
 
 }  // namespace el

@@ -88,6 +88,15 @@ class NativeComboBox : public NativeWindow {
   virtual void select(int index) = 0;     // a program change: no notification
   virtual std::string itemText(int index) const = 0;
   virtual void clear() = 0;
+  // Removes one item. The selection stays on the item it was on, and the
+  // edit field keeps its text; no notification.
+  virtual void removeItem(int index) = 0;
+  // A note shown beside the item in the dropped-down list only: the item's
+  // text, the edit field and what itemText gives stay as they are.
+  virtual void setItemNote(int index, const std::string& note) = 0;
+  // Runs when the user opens the list, before it shows, so the handler may
+  // still change the items.
+  virtual void onDropDown(std::function<void()> handler) = 0;
 };
 
 class Bitmap {

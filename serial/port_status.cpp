@@ -76,7 +76,13 @@ void PortStatus::clear() {
   text_.clear();
   label_.setTextColor(kNormalTextColor);
   label_.setTooltip("");
-  box_.setTooltip("");
+  box_.setTooltip(description_);
+}
+
+void PortStatus::describe(const std::string& description) {
+  if (description == description_) return;
+  description_ = description;
+  if (text_.empty()) box_.setTooltip(description_);
 }
 
 }  // namespace serial

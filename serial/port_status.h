@@ -1,7 +1,8 @@
 // Shows a failure of the serial channel without a dialog and without
 // stopping anything: the "Порт" label turns red, and it and the port box
 // carry a tooltip saying in plain Russian which port failed and why. The
-// next successful open takes it away.
+// next successful open takes it away. While nothing has failed, the port
+// box's tooltip is the selected port's description, if it has one.
 #pragma once
 #include <string>
 
@@ -23,11 +24,14 @@ class PortStatus {
   PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
   void show(const std::string& text);
   void clear();
+  // The selected port's description; the empty text for none.
+  void describe(const std::string& description);
 
  private:
   el::NativeWindow& label_;
   el::NativeWindow& box_;
   std::string text_;
+  std::string description_;
 };
 
 }  // namespace serial

@@ -14,6 +14,7 @@
 #include "platform/win32/win32_surface.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
 
 namespace {
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
   fake::FakeRegistry reg;
   fake::FakeSound sound(clock);
   fake::FakeSerial line(&clock);  // the panel never touches the port
-  el::Platform platform{ui, clock, res, reg, sound, line};
+  fake::FakePortDescriptions descriptions;
+  fake::FakeDeviceWatch devices;
+  el::Platform platform{ui, clock, res, reg, sound, line, descriptions, devices};
   auto root = ui.createAppWindow("", "");
   gauge::GaugePanelSchema schema(platform, *root);
   if (!ui.last) {

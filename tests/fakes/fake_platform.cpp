@@ -70,7 +70,10 @@ class FakeCheck : public FakeNative<NativeCheckBox> {
 class FakeCombo : public FakeNative<NativeComboBox> {
  public:
   using FakeNative::FakeNative;
-  void addItem(const std::string& t) override { r_->items.push_back(t); }
+  void addItem(const std::string& t) override {
+    r_->items.push_back(t);
+    r_->notes.emplace_back();
+  }
   int itemCount() const override { return static_cast<int>(r_->items.size()); }
   int selectedIndex() const override { return r_->selected; }
   void select(int i) override {
@@ -82,9 +85,18 @@ class FakeCombo : public FakeNative<NativeComboBox> {
   }
   void clear() override {
     r_->items.clear();
+    r_->notes.clear();
     r_->selected = -1;
     r_->text.clear();
   }
+  void removeItem(int i) override {
+    r_->items.erase(r_->items.begin() + i);
+    r_->notes.erase(r_->notes.begin() + i);
+    if (r_->selected == i) r_->selected = -1;
+    else if (r_->selected > i) --r_->selected;
+  }
+  void setItemNote(int i, const std::string& note) override { r_->notes.at(size_t(i)) = note; }
+  void onDropDown(std::function<void()> handler) override { r_->onDropDown = std::move(handler); }
 };
 
 class FakeBitmap : public Bitmap {
@@ -242,6 +254,10 @@ void FakeToolkit::pick(WindowRecord* combo, int index) {
   combo->selected = index;
   combo->text = combo->items.at(index);
   if (combo->onSelect) combo->onSelect(index);
+}
+
+void FakeToolkit::dropDown(WindowRecord* combo) {
+  if (combo->onDropDown) combo->onDropDown();
 }
 
 void FakeToolkit::closeBox(WindowRecord* form) {

@@ -77,8 +77,9 @@ struct WindowRecord {
   PaintBoxOptions paintBox;
   WindowRecord* parent = nullptr;
   std::vector<std::string> items;
+  std::vector<std::string> notes;  // combo box: one per item, shown beside it in the list
   int selected = -1;
-  std::function<void()> onClick, onClose;
+  std::function<void()> onClick, onClose, onDropDown;
   std::function<void(int)> onSelect;
   std::function<void(Canvas&)> onPaint;
 };
@@ -122,6 +123,8 @@ class FakeToolkit : public Toolkit {
   // The user's actions, handled to their end like one message.
   void click(WindowRecord* w);
   void pick(WindowRecord* combo, int index);
+  // Opens a combo box's list: its drop-down handler runs before it shows.
+  void dropDown(WindowRecord* combo);
   // Typing into a combo box's edit field changes its text, not its selection.
   void type(WindowRecord* combo, const std::string& text) { combo->text = text; }
   void closeBox(WindowRecord* form);

@@ -7,6 +7,7 @@
 #include "elements/text1251.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
 
 namespace fake {
@@ -18,7 +19,9 @@ struct SchemaRig {
   FakeRegistry registry;
   FakeSound sound{clock};
   FakeSerial line{&clock};
-  el::Platform platform{ui, clock, resources, registry, sound, line};
+  FakePortDescriptions descriptions;
+  FakeDeviceWatch devices;
+  el::Platform platform{ui, clock, resources, registry, sound, line, descriptions, devices};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   SchemaRig() {

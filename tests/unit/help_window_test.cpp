@@ -13,6 +13,7 @@
 #include "elements/text1251.h"
 #include "help/help_window_schema.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
@@ -56,7 +57,9 @@ struct HelpFixture : ::testing::Test {
   fake::FakeRegistry registry;
   fake::FakeSound sound{clock};
   fake::FakeSerial serial;
-  Platform platform{ui, clock, resources, registry, sound, serial};
+  fake::FakePortDescriptions descriptions;
+  fake::FakeDeviceWatch devices;
+  Platform platform{ui, clock, resources, registry, sound, serial, descriptions, devices};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   HelpFixture() {

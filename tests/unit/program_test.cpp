@@ -10,6 +10,7 @@
 #include "elements/runtime.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace fake;
@@ -23,7 +24,9 @@ struct Rig {
   FakeRegistry registry;
   FakeSound sound{clock};
   FakeSerial serial;
-  el::Platform platform{ui, clock, resources, registry, sound, serial};
+  FakePortDescriptions descriptions;
+  FakeDeviceWatch devices;
+  el::Platform platform{ui, clock, resources, registry, sound, serial, descriptions, devices};
 
   WindowRecord* only(const std::string& kind) {
     WindowRecord* found = nullptr;

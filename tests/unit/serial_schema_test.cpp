@@ -9,6 +9,7 @@
 #include "app/main_schema.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
@@ -40,7 +41,9 @@ class SerialSchemaTest : public ::testing::Test {
   fake::FakeRegistry registry;
   fake::FakeSound sound{clock};
   FakeSerial device{&clock};
-  Platform platform{ui, clock, resources, registry, sound, device};
+  fake::FakePortDescriptions descriptions;
+  fake::FakeDeviceWatch devices;
+  Platform platform{ui, clock, resources, registry, sound, device, descriptions, devices};
   std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;

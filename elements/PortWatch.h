@@ -1,0 +1,46 @@
+// The system's serial ports as they come and go. refresh reads the port
+// list by the program's one rule (port_names.h) and each port's
+// description, and fires them as lines "name" or "name\tdescription", in
+// the list's order (ComboBox::syncItems reads that). A list that cannot be
+// read fires nothing.
+//
+// The system's device notices refresh too, but not one by one: a plug
+// brings several, and a loose one may bring dozens a second. The first
+// notice starts a short wait; those within it count with it; at its end
+// the list is read once and onChange fires. So a change is listed within
+// kSettleMs of its first notice, and a flapping port costs one read per
+// wait at most.
+#pragma once
+#include "elements/runtime.h"
+#include "platform/serial_port.h"
+#include "platform/services.h"
+#include "platform/toolkit.h"
+
+namespace el {
+
+class PortWatch {
+ public:
+  static constexpr unsigned kSettleMs = 250;
+
+  PortWatch(Toolkit& ui, Registry& registry, PortDescriptions& descriptions, DeviceWatch& devices);
+  ~PortWatch();
+  PortWatch(const PortWatch&) = delete;
+  PortWatch& operator=(const PortWatch&) = delete;
+
+  void refresh(const Value& = {});
+  EventPoint onList;
+  // After the list read at the end of a wait: devices came or went.
+  EventPoint onChange;
+
+ private:
+  void noticed();
+  void settled();
+
+  Toolkit& ui_;
+  Registry& registry_;
+  PortDescriptions& descriptions_;
+  DeviceWatch& devices_;
+  int timer_ = 0;
+};
+
+}  // namespace el
