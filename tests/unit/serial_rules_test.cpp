@@ -1,4 +1,5 @@
-// The port list's cleaning rule, the port-name rule and the failure texts.
+// The port list's cleaning rule, port descriptions, the port-name rule and
+// the failure texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,25 @@ TEST(PortList, HundredsOfValuesAndVeryLongNamesPassThrough) {
   values.push_back(sz(longName + std::string(1000, '\n')));
   expected.push_back(longName);
   EXPECT_EQ(portNamesFrom(values), expected);
+}
+
+TEST(PortDescription, IsOneLineOfAtMostAHundredCharacters) {
+  struct Case {
+    std::string raw, shown;
+  } cases[] = {
+      {"USB-SERIAL CH340 (USB 1A86:7523)", "USB-SERIAL CH340 (USB 1A86:7523)"},
+      {"", ""},
+      {" \t\r\n ", ""},                                        // nothing but blanks
+      {"  Prolific\tUSB\r\nPort \x01", "Prolific USB  Port"},  // control characters are blanks
+      {std::string("CH340\0garbage", 13), "CH340"},             // up to the first zero byte
+      {std::string("\0CH340", 6), ""},
+      {el::w1251("Последовательный порт"), el::w1251("Последовательный порт")},
+      {"\xff\x98\x80 bytes", "\xff\x98\x80 bytes"},             // not text in any code page: kept
+      {std::string(100, 'x'), std::string(100, 'x')},
+      {std::string(101, 'x'), std::string(97, 'x') + "..."},
+      {std::string(100000, 'x') + "\n", std::string(97, 'x') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(el::cleanDescription(c.raw), c.shown) << c.raw.substr(0, 40);
 }
 
 TEST(PortName, GivesTheDevicePathTheUserPicked) {
