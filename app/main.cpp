@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "platform/win32/win32_services.h"
 #include "platform/win32/win32_text.h"
+#include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_serial.h"
 
@@ -14,7 +15,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   auto registry = win32::makeWin32Registry();
   win32::WaveSound sound;
   auto serialDevice = win32::makeWin32SerialDevice();
-  el::Platform platform{ui, clock, resources, *registry, sound, *serialDevice};
+  auto portDescriptions = win32::makeWin32PortDescriptions();
+  el::Platform platform{ui,    clock,         resources,         *registry,
+                        sound, *serialDevice, *portDescriptions, ui.devices()};
   // The information box has no icon and no owner window.
   auto showInfo = [](const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);

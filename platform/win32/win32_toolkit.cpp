@@ -65,7 +65,9 @@ HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
 std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& caption,
                                                            const std::string& iconName) {
   auto s = newState(el::Color::sys(el::kColorBtnFace));
-  // Zero size and off every screen: it exists for its taskbar entry only.
+  s->onDeviceChange = [this](WPARAM event, LPARAM data) { devices_.deliver(event, data); };
+  // Zero size and off every screen: it exists for its taskbar entry only,
+  // and, being a top-level window, for the system's device notices.
   HWND h = CreateWindowExW(WS_EX_APPWINDOW, kAppClass, wide1251(caption).c_str(),
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -32000, -32000, 0,
                            0, nullptr, nullptr, instance_, nullptr);
@@ -164,9 +166,15 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
                                                             std::function<void(int)> onSelect) {
   auto s = newState(o.color);
   s->onSelect = std::move(onSelect);
-  // A combo box's window height includes its dropped-down list.
-  createChild(parent, WC_COMBOBOXW, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-              0, o, o.bounds.height + kDropDownHeight, *s);
+  // A combo box's window height includes its dropped-down list. Its items
+  // are drawn here, so that a note can show beside an item's text; the
+  // strings stay the control's own (CBS_HASSTRINGS), so reading an item
+  // gives its text alone.
+  HWND h = createChild(parent, WC_COMBOBOXW, "",
+                       CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
+                           WS_VSCROLL | WS_TABSTOP,
+                       0, o, o.bounds.height + kDropDownHeight, *s);
+  matchStandardComboHeights(h);
   auto w = std::make_unique<ComboBox>(std::move(s));
   w->bounds_ = o.bounds;
   return w;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/toolkit.h"
+#include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_surface.h"
 #include "platform/win32/win32_window.h"
 
@@ -50,6 +51,8 @@ class Toolkit : public el::Toolkit {
   void postQuit() override;
 
   void tick(UINT_PTR id);
+  // The system's device notices, as the application window receives them.
+  el::DeviceWatch& devices() { return devices_; }
 
  private:
   std::unique_ptr<WindowState> newState(el::Color color);
@@ -60,6 +63,7 @@ class Toolkit : public el::Toolkit {
 
   HINSTANCE instance_;
   Fonts fonts_;
+  DeviceNotices devices_;
   std::vector<HICON> icons_;  // loaded here, shared with owned forms
   HWND appWindow_ = nullptr;
   HWND timerWindow_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_text.h"
 
@@ -35,6 +37,74 @@ WindowState* colorStateOf(HWND control, HWND form) {
   return parent && parent != form ? stateOf(parent) : nullptr;
 }
 
+// What a combo box's list shows for an item: its text and, when it has a
+// note, a dash and the note.
+WideText noteText(const WindowState& s, UINT item) {
+  if (item >= s.notes.size() || s.notes[item].empty()) return {};
+  return wide1251(" \x97 " + s.notes[item]);  // an em dash in Windows-1251
+}
+
+WideText comboItemText(HWND combo, UINT item) {
+  LRESULT len = SendMessageW(combo, CB_GETLBTEXTLEN, item, 0);
+  if (len == CB_ERR) return {};
+  WideText text{size_t(len)};
+  if (SendMessageW(combo, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data())) == CB_ERR) return {};
+  return text;
+}
+
+// An item of an owner-drawn combo box's list: the name as a standard list
+// draws it, then the note in grey.
+void drawComboItem(const DRAWITEMSTRUCT& d, const WindowState& s) {
+  HDC dc = d.hDC;
+  bool selected = (d.itemState & ODS_SELECTED) != 0;
+  FillRect(dc, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  if (d.itemID == UINT(-1)) return;
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  RECT r = d.rcItem;
+  r.left += 2;
+  const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  WideText name = comboItemText(d.hwndItem, d.itemID);
+  DrawTextW(dc, name.c_str(), int(name.size()), &r, flags);
+  WideText note = noteText(s, d.itemID);
+  if (note.size()) {
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, name.c_str(), int(name.size()), &extent);
+    r.left += extent.cx;
+    if (!selected) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextW(dc, note.c_str(), int(note.size()), &r, flags | DT_END_ELLIPSIS);
+  }
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+}
+
+// Widens the dropped-down list to its longest line, never narrower than
+// the box, at most the screen's width.
+void fitDroppedList(HWND combo, const WindowState& s) {
+  RECT box;
+  GetWindowRect(combo, &box);
+  int width = box.right - box.left;
+  HDC dc = GetDC(combo);
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+  int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    WideText note = noteText(s, UINT(i));
+    if (!note.size()) continue;
+    WideText name = comboItemText(combo, UINT(i));
+    SIZE a{}, b{};
+    GetTextExtentPoint32W(dc, name.c_str(), int(name.size()), &a);
+    GetTextExtentPoint32W(dc, note.c_str(), int(note.size()), &b);
+    // The item's margins and room for a scroll bar.
+    width = std::max<int>(width, a.cx + b.cx + 8 + GetSystemMetrics(SM_CXVSCROLL));
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(combo, dc);
+  width = std::min(width, GetSystemMetrics(SM_CXSCREEN));
+  SendMessageW(combo, CB_SETDROPPEDWIDTH, WPARAM(width), 0);
+}
+
 LRESULT CALLBACK appProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WindowState* s = stateOf(hwnd);
   switch (msg) {
@@ -51,6 +121,11 @@ LRESULT CALLBACK appProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           IsWindowEnabled(s->mainForm))
         SetActiveWindow(s->mainForm);
       return 0;
+    case WM_DEVICECHANGE:
+      // Broadcast to top-level windows: ports that came or went. TRUE also
+      // grants any request to remove a device.
+      if (s && s->onDeviceChange) s->onDeviceChange(wp, lp);
+      return TRUE;
     case WM_ENDSESSION:
       // Windows is shutting down: no teardown, the system releases everything.
       if (wp) ExitProcess(0);
@@ -76,7 +151,19 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (code == BN_CLICKED && c->onClick) c->onClick();
       if (code == CBN_SELCHANGE && c->onSelect)
         c->onSelect(int(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)));
+      if (code == CBN_DROPDOWN) {
+        // Sent before the list is measured and shown: it may still change.
+        if (c->onDropDown) c->onDropDown();
+        if (c->hwnd) fitDroppedList(c->hwnd, *c);
+      }
       return 0;
+    }
+    case WM_DRAWITEM: {
+      auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      WindowState* c = item->CtlType == ODT_COMBOBOX ? stateOf(item->hwndItem) : nullptr;
+      if (!c) break;
+      drawComboItem(*item, *c);
+      return TRUE;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -347,7 +434,55 @@ void CheckBox::setChecked(bool on) {
 }
 
 void ComboBox::addItem(const std::string& text) {
-  SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(text).c_str()));
+  LRESULT i = SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(text).c_str()));
+  if (i >= 0 && size_t(i) <= s_->notes.size()) s_->notes.insert(s_->notes.begin() + i, std::string());
+}
+
+void ComboBox::removeItem(int index) {
+  HWND h = s_->hwnd;
+  int selected = selectedIndex();
+  int length = GetWindowTextLengthW(h);
+  WideText edit{size_t(length)};
+  GetWindowTextW(h, edit.data(), length + 1);
+  if (SendMessageW(h, CB_DELETESTRING, WPARAM(index), 0) == CB_ERR) return;
+  if (index >= 0 && size_t(index) < s_->notes.size()) s_->notes.erase(s_->notes.begin() + index);
+  // The list keeps its selection on its item on its own; this makes sure of
+  // it, and of the edit field, which a selection set anew would overwrite.
+  int wanted = selected == index ? -1 : selected > index ? selected - 1 : selected;
+  if (selectedIndex() != wanted) SendMessageW(h, CB_SETCURSEL, WPARAM(wanted), 0);
+  int now = GetWindowTextLengthW(h);
+  WideText shown{size_t(now)};
+  GetWindowTextW(h, shown.data(), now + 1);
+  if (now != length || lstrcmpW(shown.c_str(), edit.c_str()) != 0) SetWindowTextW(h, edit.c_str());
+}
+
+void ComboBox::setItemNote(int index, const std::string& note) {
+  if (index < 0 || size_t(index) >= s_->notes.size()) return;
+  s_->notes[size_t(index)] = note;
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (GetComboBoxInfo(s_->hwnd, &info) && info.hwndList) InvalidateRect(info.hwndList, nullptr, TRUE);
+}
+
+void matchStandardComboHeights(HWND combo) {
+  // A standard combo box of the same font, never shown, says what they are.
+  HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 10, 100,
+                               GetParent(combo), nullptr,
+                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(combo, GWLP_HINSTANCE)),
+                               nullptr);
+  if (!probe) return;
+  SendMessageW(probe, WM_SETFONT, SendMessageW(combo, WM_GETFONT, 0, 0), FALSE);
+  LRESULT field = SendMessageW(probe, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+  LRESULT item = SendMessageW(probe, CB_GETITEMHEIGHT, 0, 0);
+  DestroyWindow(probe);
+  if (field > 0) {
+    SendMessageW(combo, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    // Wine makes the selection field 2 px taller than asked (measured);
+    // whatever a system adds comes off again.
+    LRESULT got = SendMessageW(combo, CB_GETITEMHEIGHT, WPARAM(-1), 0);
+    if (got > 0 && got != field) SendMessageW(combo, CB_SETITEMHEIGHT, WPARAM(-1), 2 * field - got);
+  }
+  if (item > 0) SendMessageW(combo, CB_SETITEMHEIGHT, 0, item);
 }
 
 int ComboBox::itemCount() const {
@@ -371,7 +506,10 @@ std::string ComboBox::itemText(int index) const {
   return from1251Wide(text.c_str(), size_t(len));
 }
 
-void ComboBox::clear() { SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0); }
+void ComboBox::clear() {
+  SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0);
+  s_->notes.clear();
+}
 
 Fonts::~Fonts() {
   for (Entry& e : fonts_) DeleteObject(e.handle);

@@ -25,6 +25,9 @@ struct WindowState {
   bool ownBrush = false;
   std::function<void()> onClick;       // button; WM_CLOSE of a form
   std::function<void(int)> onSelect;   // combo box
+  std::function<void()> onDropDown;    // combo box: its list is about to show
+  std::vector<std::string> notes;      // combo box: one per item, drawn beside it
+  std::function<void(WPARAM, LPARAM)> onDeviceChange;  // application window
   std::function<void(el::Canvas&)> onPaint;  // paint box
   bool passMouse = false;      // paint box that takes no input
   bool tabNavigation = false;  // form
@@ -112,7 +115,14 @@ class ComboBox : public Native<el::NativeComboBox> {
   void select(int index) override;
   std::string itemText(int index) const override;
   void clear() override;
+  void removeItem(int index) override;
+  void setItemNote(int index, const std::string& note) override;
+  void onDropDown(std::function<void()> handler) override { s_->onDropDown = std::move(handler); }
 };
+
+// Gives an owner-drawn combo box the heights a standard one has with its
+// font, so that drawing its own items changes nothing of its looks.
+void matchStandardComboHeights(HWND combo);
 
 // Fonts by name and point size, made once and kept for the program's life.
 class Fonts {

@@ -25,8 +25,10 @@
 #include "serial/line_settings.h"
 #include "elements/port_names.h"
 #include "serial/port_status.h"
+#include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
 #include "tests/fakes/fake_platform.h"
+#include "tests/fakes/fake_ports.h"
 
 using namespace el;
 
@@ -267,7 +269,9 @@ class EndToEnd : public ::testing::Test {
   std::unique_ptr<Registry> registry = win32::makeWin32Registry();
   fake::FakeSound sound{clock};
   std::unique_ptr<SerialDevice> device = win32::makeWin32SerialDevice();
-  Platform platform{ui, clock, resources, *registry, sound, *device};
+  std::unique_ptr<PortDescriptions> descriptions = win32::makeWin32PortDescriptions();
+  fake::FakeDeviceWatch devices;  // Wine sends no device notices
+  Platform platform{ui, clock, resources, *registry, sound, *device, *descriptions, devices};
   std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;
@@ -279,6 +283,8 @@ TEST_F(EndToEnd, StartUpListsTheMappedPortsFirstSelectedNoneOpen) {
   auto values = registry->localMachineValues(el::kSerialCommKey);
   ASSERT_TRUE(values.has_value());
   EXPECT_EQ(combo->items, el::portNamesFrom(*values));
+  // Wine has no device information for its ports: the names alone show.
+  EXPECT_EQ(combo->notes, std::vector<std::string>(combo->items.size()));
   ASSERT_FALSE(combo->items.empty());
   EXPECT_EQ(combo->selected, 0);
   EXPECT_FALSE(schema->SerialPort.isOpen());

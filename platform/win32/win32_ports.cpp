@@ -1,0 +1,144 @@
+// Port descriptions through SetupAPI and the device-change notices. Texts
+// cross through the one Windows-1251 conversion, like every text here.
+#include "platform/win32/win32_ports.h"
+
+#include <windows.h>
+#include <initguid.h>  // GUID_DEVCLASS_PORTS defined here, not looked for in a library
+#include <dbt.h>
+#include <devguid.h>
+#include <setupapi.h>
+
+#include <vector>
+
+#include "platform/win32/win32_text.h"
+
+namespace win32 {
+
+namespace {
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The four hex digits after key ("VID_") in id, upper case; "" when absent.
+std::string hexAfter(const std::string& id, const char* key) {
+  size_t at = id.find(key);
+  if (at == std::string::npos || at + 8 > id.size()) return {};
+  std::string digits = id.substr(at + 4, 4);
+  for (char& c : digits) {
+    if (!isHex(c)) return {};
+    if (c >= 'a') c = char(c - 'a' + 'A');
+  }
+  return digits;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// A text property of one device; "" when it has none. A list (REG_MULTI_SZ)
+// keeps its zero separators.
+std::string property(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD which) {
+  DWORD type = 0, size = 0;
+  SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type, nullptr, 0, &size);
+  if (size < sizeof(wchar_t) || size > 65536) return {};
+  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type,
+                                         reinterpret_cast<BYTE*>(buffer.data()), size, nullptr))
+    return {};
+  if (type != REG_SZ && type != REG_MULTI_SZ) return {};
+  size_t n = size / sizeof(wchar_t);
+  while (n > 0 && buffer[n - 1] == L'\0' && type == REG_SZ) --n;
+  return from1251Wide(buffer.data(), n);
+}
+
+// The port name the device's own key gives, e.g. "COM3"; "" when none.
+std::string portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
+  HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+  if (key == INVALID_HANDLE_VALUE) return {};
+  wchar_t name[64] = L"";
+  DWORD type = 0, size = sizeof name - sizeof(wchar_t);
+  LONG r = RegQueryValueExW(key, L"PortName", nullptr, &type, reinterpret_cast<BYTE*>(name), &size);
+  RegCloseKey(key);
+  if (r != ERROR_SUCCESS || type != REG_SZ) return {};
+  size_t n = size / sizeof(wchar_t);
+  while (n > 0 && name[n - 1] == L'\0') --n;
+  return from1251Wide(name, n);
+}
+
+class SetupApiPortDescriptions : public el::PortDescriptions {
+ public:
+  std::map<std::string, std::string> describe() override {
+    std::map<std::string, std::string> out;
+    HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    if (set == INVALID_HANDLE_VALUE) return out;
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+      std::string port = portNameOf(set, device);
+      if (port.empty()) continue;  // a printer port's parent and the like
+      std::string text = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
+                                      property(set, device, SPDRP_DEVICEDESC),
+                                      property(set, device, SPDRP_HARDWAREID));
+      if (!text.empty()) out[port] = text;
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return out;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<el::PortDescriptions> makeWin32PortDescriptions() {
+  return std::make_unique<SetupApiPortDescriptions>();
+}
+
+std::string describePort(const std::string& port, const std::string& friendlyName,
+                         const std::string& deviceDescription, const std::string& hardwareIds) {
+  std::string text = friendlyName;
+  std::string suffix = " (" + upper(port) + ")";
+  if (text.size() >= suffix.size() && upper(text.substr(text.size() - suffix.size())) == suffix)
+    text.resize(text.size() - suffix.size());
+  if (text.empty()) text = deviceDescription;
+  // The ids come most specific first: the first with both numbers counts.
+  for (size_t at = 0; at < hardwareIds.size();) {
+    size_t end = hardwareIds.find('\0', at);
+    if (end == std::string::npos) end = hardwareIds.size();
+    std::string id = upper(hardwareIds.substr(at, end - at));
+    std::string vid = hexAfter(id, "VID_"), pid = hexAfter(id, "PID_");
+    if (!vid.empty() && !pid.empty()) {
+      text += (text.empty() ? "" : " ") + ("(USB " + vid + ":" + pid + ")");
+      break;
+    }
+    at = end + 1;
+  }
+  return text;
+}
+
+void DeviceNotices::deliver(WPARAM event, LPARAM data) {
+  if (!handler_) return;
+  el::DeviceChange change;
+  if (event == DBT_DEVNODES_CHANGED) {
+    change.kind = el::DeviceChange::Kind::DevicesChanged;
+  } else if (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) {
+    auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if (!header || header->dbch_devicetype != DBT_DEVTYP_PORT) return;
+    auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(header);
+    // The name ends within the record the system sized.
+    size_t room = (header->dbch_size - offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) / sizeof(wchar_t);
+    if (header->dbch_size < offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) room = 0;
+    size_t n = 0;
+    while (n < room && port->dbcp_name[n]) ++n;
+    change.kind = event == DBT_DEVICEARRIVAL ? el::DeviceChange::Kind::PortArrived
+                                             : el::DeviceChange::Kind::PortRemoved;
+    change.port = from1251Wide(port->dbcp_name, n);
+  } else {
+    return;
+  }
+  auto handler = handler_;  // the handler may replace itself
+  handler(change);
+}
+
+}  // namespace win32

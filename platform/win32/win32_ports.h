@@ -1,0 +1,37 @@
+// What Windows tells about its serial ports besides their names: each
+// port's description from the device information of the Ports class, and
+// the WM_DEVICECHANGE notices of ports that came or went.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace win32 {
+
+std::unique_ptr<el::PortDescriptions> makeWin32PortDescriptions();
+
+// A port's description from its device properties: the friendly name
+// without the "(COM3)" Windows appends to it, else the device description,
+// then "(USB 1A86:7523)" when a hardware id carries USB vendor and product
+// ids. hardwareIds is the property's list, one id per zero-ended string.
+std::string describePort(const std::string& port, const std::string& friendlyName,
+                         const std::string& deviceDescription, const std::string& hardwareIds);
+
+// WM_DEVICECHANGE reaches top-level windows only; the application window
+// hands each one to deliver().
+class DeviceNotices : public el::DeviceWatch {
+ public:
+  void onChange(std::function<void(const el::DeviceChange&)> handler) override {
+    handler_ = std::move(handler);
+  }
+  void deliver(WPARAM event, LPARAM data);
+
+ private:
+  std::function<void(const el::DeviceChange&)> handler_;
+};
+
+}  // namespace win32
