@@ -6,6 +6,7 @@
     serial_pairs    serial_pairs("COM5", ...) -> [SerialPair]; mapped before the next launch
     probe_exe       the harness's own test program, built on demand
     app_exe         dist/txrx-finder.exe, or the test is skipped
+    figure          figure("text"): a measured figure, printed at the end of the run
 """
 
 import itertools
@@ -127,3 +128,18 @@ def app_exe():
     if not harness.APP_EXE.exists():
         pytest.skip(f"{harness.APP_EXE.relative_to(harness.ROOT)} is not built (scripts/build.sh)")
     return harness.APP_EXE
+
+
+FIGURES = []
+
+
+@pytest.fixture
+def figure():
+    return FIGURES.append
+
+
+def pytest_terminal_summary(terminalreporter):
+    if FIGURES:
+        terminalreporter.section("figures measured")
+        for line in FIGURES:
+            terminalreporter.write_line(line)
