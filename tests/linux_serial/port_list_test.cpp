@@ -238,11 +238,15 @@ TEST(DeviceChanges, AKernelNoticeReachesTheHandler) {
   EXPECT_TRUE(seen.empty());
   std::ofstream trigger("/sys/class/tty/ptmx/uevent");
   if (!(trigger << "change" << std::flush)) GTEST_SKIP() << "cannot send a device notice (needs root)";
+  // Other devices' notices may come too; this one must be among them.
+  auto ours = [&] {
+    for (const el::DeviceChange& c : seen)
+      if (c.kind == el::DeviceChange::Kind::DevicesChanged) return true;
+    return false;
+  };
   pollfd p{watch->fd(), POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 5000), 1) << "no notice within five seconds";
-  watch->dispatch();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].kind, el::DeviceChange::Kind::DevicesChanged);
+  for (int i = 0; i < 50 && !ours() && poll(&p, 1, 100) >= 0; ++i) watch->dispatch();
+  EXPECT_TRUE(ours()) << "no notice within five seconds";
 }
 
 TEST(DeviceOption, CollectsEveryDevicePath) {
