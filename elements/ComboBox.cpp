@@ -6,20 +6,21 @@ namespace el {
 
 namespace {
 // "item" or "item\tnote" per line; empty items are skipped.
-std::vector<std::pair<std::string, std::string>> parseLines(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> out;
+void parseLines(const std::string& text, std::vector<std::string>& items,
+                std::vector<std::string>& notes) {
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    size_t tab = line.find('\t');
-    std::string item = upToZero(line.substr(0, tab));
-    std::string note = tab == std::string::npos ? std::string() : upToZero(line.substr(tab + 1));
-    if (!item.empty()) out.emplace_back(std::move(item), std::move(note));
+    size_t tab = text.find('\t', at);
+    if (tab > end) tab = end;
+    std::string item = upToZero(text.substr(at, tab - at));
+    if (!item.empty()) {
+      items.push_back(std::move(item));
+      notes.push_back(tab < end ? upToZero(text.substr(tab + 1, end - tab - 1)) : std::string());
+    }
     at = end + 1;
   }
-  return out;
 }
 }  // namespace
 
@@ -51,7 +52,8 @@ void ComboBox::remove(int index) {
 }
 
 void ComboBox::syncItems(const Value& lines) {
-  auto fresh = parseLines(lines.toText());
+  std::vector<std::string> fresh, freshNotes;
+  parseLines(lines.toText(), fresh, freshNotes);
   std::vector<bool> taken(fresh.size(), false);
   int count = combo_->itemCount();
   notes_.resize(size_t(count));
@@ -62,7 +64,7 @@ void ComboBox::syncItems(const Value& lines) {
   for (int i = 0; i < count; ++i) {
     std::string text = combo_->itemText(i);
     for (size_t j = 0; j < fresh.size(); ++j) {
-      if (!taken[j] && fresh[j].first == text) {
+      if (!taken[j] && fresh[j] == text) {
         taken[j] = true;
         match[size_t(i)] = int(j);
         break;
@@ -74,13 +76,13 @@ void ComboBox::syncItems(const Value& lines) {
     int j = match[size_t(i)];
     if (j < 0 && i != selected) {
       remove(i);
-    } else if (j >= 0 && notes_[size_t(i)] != fresh[size_t(j)].second) {
-      notes_[size_t(i)] = fresh[size_t(j)].second;
+    } else if (j >= 0 && notes_[size_t(i)] != freshNotes[size_t(j)]) {
+      notes_[size_t(i)] = freshNotes[size_t(j)];
       combo_->setItemNote(i, notes_[size_t(i)]);
     }
   }
   for (size_t j = 0; j < fresh.size(); ++j)
-    if (!taken[j]) append(fresh[j].first, fresh[j].second);
+    if (!taken[j]) append(fresh[j], freshNotes[j]);
   onSelectedNote.fire(selectedNote());
 }
 

@@ -7,9 +7,13 @@
 namespace el {
 
 namespace {
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+// Port names ignore letter case on every system that has COM names.
+bool sameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 }  // namespace
 
@@ -27,16 +31,17 @@ PortWatch::~PortWatch() {
 void PortWatch::refresh(const Value&) {
   auto names = readPortNames(registry_);
   if (!names) return;
-  // Port names ignore letter case on every system that has COM names.
-  std::map<std::string, std::string> described;
-  for (const auto& [port, text] : descriptions_.describe()) described[upper(port)] = text;
+  auto described = descriptions_.describe();
   std::string lines;
   for (const std::string& name : *names) {
     if (!lines.empty()) lines += '\n';
     lines += name;
-    auto it = described.find(upper(name));
-    std::string note = it == described.end() ? std::string() : cleanDescription(it->second);
-    if (!note.empty()) lines += '\t' + note;
+    for (const auto& [port, text] : described) {
+      if (!sameName(port, name)) continue;
+      std::string note = cleanDescription(text);
+      if (!note.empty()) lines += '\t' + note;
+      break;
+    }
   }
   onList.fire(Value::text(lines));
 }

@@ -8,6 +8,7 @@
 #include <devguid.h>
 #include <setupapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/win32_text.h"
@@ -16,26 +17,20 @@ namespace win32 {
 
 namespace {
 
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// The four hex digits after key ("VID_") in id, upper case; "" when absent.
-std::string hexAfter(const std::string& id, const char* key) {
-  size_t at = id.find(key);
-  if (at == std::string::npos || at + 8 > id.size()) return {};
-  std::string digits = id.substr(at + 4, 4);
-  for (char& c : digits) {
-    if (!isHex(c)) return {};
-    if (c >= 'a') c = char(c - 'a' + 'A');
-  }
-  return digits;
-}
-
 std::string upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
+}
+
+// The four hex digits after key ("VID_") in ids[from, to); "" when absent.
+std::string hexAfter(const std::string& ids, size_t from, size_t to, const char* key) {
+  size_t at = ids.find(key, from);
+  if (at == std::string::npos || at + 8 > to) return {};
+  std::string digits = ids.substr(at + 4, 4);
+  for (char c : digits)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return {};
+  return digits;
 }
 
 // A text property of one device; "" when it has none. A list (REG_MULTI_SZ)
@@ -103,13 +98,13 @@ std::string describePort(const std::string& port, const std::string& friendlyNam
     text.resize(text.size() - suffix.size());
   if (text.empty()) text = deviceDescription;
   // The ids come most specific first: the first with both numbers counts.
-  for (size_t at = 0; at < hardwareIds.size();) {
-    size_t end = hardwareIds.find('\0', at);
-    if (end == std::string::npos) end = hardwareIds.size();
-    std::string id = upper(hardwareIds.substr(at, end - at));
-    std::string vid = hexAfter(id, "VID_"), pid = hexAfter(id, "PID_");
+  std::string ids = upper(hardwareIds);
+  for (size_t at = 0; at < ids.size();) {
+    size_t end = std::min(ids.find('\0', at), ids.size());
+    std::string vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");
     if (!vid.empty() && !pid.empty()) {
-      text += (text.empty() ? "" : " ") + ("(USB " + vid + ":" + pid + ")");
+      if (!text.empty()) text += ' ';
+      text += "(USB " + vid + ":" + pid + ")";
       break;
     }
     at = end + 1;
