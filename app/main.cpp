@@ -12,12 +12,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::Toolkit ui(instance);
   win32::PerformanceClock clock;
   win32::ModuleResources resources;
-  auto registry = win32::makeWin32Registry();
+  auto ports = win32::makePortList();
   win32::WaveSound sound;
-  auto serialDevice = win32::makeWin32SerialDevice();
+  auto serial = win32::makeSerialPort();
   auto portDescriptions = win32::makeWin32PortDescriptions();
-  el::Platform platform{ui,    clock,         resources,         *registry,
-                        sound, *serialDevice, *portDescriptions, ui.devices()};
+  el::Platform platform{ui,    clock,   resources,         *ports,
+                        sound, *serial, *portDescriptions, ui.devices()};
   // The information box has no icon and no owner window.
   auto showInfo = [](const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);

@@ -17,9 +17,9 @@ bool sameName(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
-PortWatch::PortWatch(Toolkit& ui, Registry& registry, PortDescriptions& descriptions,
+PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions,
                      DeviceWatch& devices)
-    : ui_(ui), registry_(registry), descriptions_(descriptions), devices_(devices) {
+    : ui_(ui), ports_(ports), descriptions_(descriptions), devices_(devices) {
   devices_.onChange([this](const DeviceChange&) { noticed(); });
 }
 
@@ -29,7 +29,7 @@ PortWatch::~PortWatch() {
 }
 
 void PortWatch::refresh(const Value&) {
-  auto names = readPortNames(registry_);
+  auto names = readPortNames(ports_);
   if (!names) return;
   auto described = descriptions_.describe();
   std::string lines;

@@ -22,7 +22,7 @@ class PortWatch {
  public:
   static constexpr unsigned kSettleMs = 250;
 
-  PortWatch(Toolkit& ui, Registry& registry, PortDescriptions& descriptions, DeviceWatch& devices);
+  PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions, DeviceWatch& devices);
   ~PortWatch();
   PortWatch(const PortWatch&) = delete;
   PortWatch& operator=(const PortWatch&) = delete;
@@ -37,7 +37,7 @@ class PortWatch {
   void settled();
 
   Toolkit& ui_;
-  Registry& registry_;
+  PortList& ports_;
   PortDescriptions& descriptions_;
   DeviceWatch& devices_;
   int timer_ = 0;

@@ -16,10 +16,10 @@ std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values)
   return names;
 }
 
-std::optional<std::vector<std::string>> readPortNames(Registry& registry) {
-  auto values = registry.localMachineValues(kSerialCommKey);
-  if (!values) return std::nullopt;
-  return portNamesFrom(*values);
+std::optional<std::vector<std::string>> readPortNames(PortList& ports) {
+  auto entries = ports.entries();
+  if (!entries) return std::nullopt;
+  return portNamesFrom(*entries);
 }
 
 std::string cleanDescription(const std::string& raw) {
@@ -58,11 +58,10 @@ int portNumber(const std::string& rest) {
 }
 }  // namespace
 
-PortTarget portTarget(const std::string& name) {
-  if (!name.empty() && !beginsWithCom(name)) return {"\\\\.\\" + name, name};
+std::string portToOpen(const std::string& name) {
+  if (!name.empty() && !beginsWithCom(name)) return name;
   int n = name.empty() ? 1 : portNumber(name.substr(3));
-  std::string com = "COM" + std::to_string(n);
-  return {"\\\\.\\" + com, com};
+  return "COM" + std::to_string(n);
 }
 
 }  // namespace el

@@ -1,25 +1,23 @@
-// Which ports the program lists and which device a picked name opens.
+// Which ports the program lists and which port a picked name opens.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/serial_port.h"
 #include "platform/services.h"
 
 namespace el {
 
-// Where the registry keeps the system's serial ports (under HKLM).
-constexpr const char* kSerialCommKey = "HARDWARE\\DEVICEMAP\\SERIALCOMM";
-
-// The port names among the key's values, in the order given: the data of
-// each REG_SZ value up to its first zero byte, every character below 32
-// removed, kept when more than 3 characters remain. Nothing is sorted or
-// de-duplicated; other value types count as empty.
+// The port names among the port list's entries (platform/serial_port.h), in
+// the order given: the data of each REG_SZ value up to its first zero byte,
+// every character below 32 removed, kept when more than 3 characters remain.
+// Nothing is sorted or de-duplicated; other value types count as empty.
 std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values);
 
 // The system's port names now, by the rule above; nullopt when the list
 // cannot be read.
-std::optional<std::vector<std::string>> readPortNames(Registry& registry);
+std::optional<std::vector<std::string>> readPortNames(PortList& ports);
 
 // A port's description as the program shows it: up to its first zero byte,
 // every character below 32 a blank, blanks at either end trimmed, and at
@@ -27,15 +25,11 @@ std::optional<std::vector<std::string>> readPortNames(Registry& registry);
 constexpr size_t kDescriptionLength = 100;
 std::string cleanDescription(const std::string& raw);
 
-struct PortTarget {
-  std::string path;  // the device path to open, e.g. "\\.\COM3"
-  std::string name;  // how the user is told which port it is, e.g. "COM3"
-};
-
-// A name beginning with "COM" (any letter case) gives port n from the
-// digits after it, and port 1 when there are none or n is outside 1..256;
+// The name of the port to open (and to tell the user) for a picked name. A
+// name beginning with "COM" (any letter case) gives port n from the digits
+// after it, "COMn", and port 1 when there are none or n is outside 1..256;
 // so does the empty name. Any other name, such as the CNCA0 of a virtual
 // port driver, is opened under its own name rather than as some other port.
-PortTarget portTarget(const std::string& name);
+std::string portToOpen(const std::string& name);
 
 }  // namespace el

@@ -101,12 +101,12 @@ int main(int argc, char** argv) {
   fake::FakeClock clock;
   GdiToolkit ui(clock);
   fake::FakeResources res;
-  fake::FakeRegistry reg;
+  fake::FakePortList ports;
   fake::FakeSound sound(clock);
   fake::FakeSerial line(&clock);  // the panel never touches the port
   fake::FakePortDescriptions descriptions;
   fake::FakeDeviceWatch devices;
-  el::Platform platform{ui, clock, res, reg, sound, line, descriptions, devices};
+  el::Platform platform{ui, clock, res, ports, sound, line, descriptions, devices};
   auto root = ui.createAppWindow("", "");
   gauge::GaugePanelSchema schema(platform, *root);
   if (!ui.last) {

@@ -54,12 +54,12 @@ struct HelpFixture : ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   fake::FakeResources resources;
-  fake::FakeRegistry registry;
+  fake::FakePortList portList;
   fake::FakeSound sound{clock};
   fake::FakeSerial serial;
   fake::FakePortDescriptions descriptions;
   fake::FakeDeviceWatch devices;
-  Platform platform{ui, clock, resources, registry, sound, serial, descriptions, devices};
+  Platform platform{ui, clock, resources, portList, sound, serial, descriptions, devices};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   HelpFixture() {

@@ -18,9 +18,8 @@ class PortListTest : public ::testing::Test {
  protected:
   // What the system lists now; the devices behind the names stay as they are.
   void listed(std::vector<std::string> names) {
-    auto& values = rig.registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
-    values.clear();
-    for (const std::string& n : names) values.push_back({"\\Device\\" + n, kRegSz, n});
+    rig.portList.values.emplace();
+    for (const std::string& n : names) rig.portList.add(n);
   }
   void plugIn(const std::string& name) {
     rig.line.addPort(name);
@@ -38,7 +37,7 @@ class PortListTest : public ::testing::Test {
   std::vector<std::string> items() const { return combo->items; }
   int opens() const {
     return int(std::count_if(rig.line.log.begin(), rig.line.log.end(),
-                             [](const std::string& e) { return e.rfind("createFile", 0) == 0; }));
+                             [](const std::string& e) { return e.rfind("open ", 0) == 0; }));
   }
 
   SchemaRig rig;
@@ -59,7 +58,7 @@ TEST_F(PortListTest, APortPluggedInWhileTheListIsEmptyBecomesTheSelectionAndNoth
   EXPECT_EQ(opens(), 0);
   // The port a search then opens is the new one.
   rig.click("Искать TX");
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM5");
+  EXPECT_EQ(rig.line.openName, "COM5");
 }
 
 TEST_F(PortListTest, APortPluggedInDuringASearchIsAppendedAndTheSearchGoesOnWhereItWas) {
@@ -74,7 +73,7 @@ TEST_F(PortListTest, APortPluggedInDuringASearchIsAppendedAndTheSearchGoesOnWher
   EXPECT_EQ(combo->selected, 0);
   EXPECT_EQ(combo->text, "COM3");
   EXPECT_EQ(opens(), 1);
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(rig.line.openName, "COM3");
   EXPECT_EQ(rig.line.bytesWritten.size(), 3u);  // not one tick lost
   EXPECT_TRUE(s.TxTimer.running());
 }
@@ -116,7 +115,7 @@ TEST_F(PortListTest, OpeningTheDropDownReadsTheListAtOnceWithoutANotice) {
 TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOne) {
   rig.ports({"COM3", "COM4"});
   start();
-  rig.registry.keys.clear();
+  rig.portList.values.reset();
   rig.devices.nodesChanged();
   settle();
   rig.ui.dropDown(combo);
@@ -136,12 +135,12 @@ TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   EXPECT_EQ(combo->tooltip, "Communications Port");
 
   rig.ui.pick(combo, 1);
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(rig.line.openName, "COM3");
   EXPECT_EQ(combo->tooltip, "USB-SERIAL CH340 (USB 1A86:7523)");
 
   // A failure takes the tooltip while it lasts; then the description is back.
   rig.click("Стоп");
-  rig.line.busy.insert("\\\\.\\COM3");
+  rig.line.busy.insert("COM3");
   rig.click("Искать TX");
   auto* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));

@@ -9,6 +9,7 @@
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
+#include "tests/fakes/fake_serial.h"
 
 using namespace el;
 
@@ -27,18 +28,17 @@ class PortWatchTest : public ::testing::Test {
   ~PortWatchTest() override { setEventsOn(false); }
 
   void ports(std::vector<std::string> names) {
-    auto& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
-    values.clear();
-    for (const std::string& n : names) values.push_back({"\\Device\\" + n, kRegSz, n});
+    portList.values.emplace();
+    for (const std::string& n : names) portList.add(n);
   }
 
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
-  fake::FakeRegistry registry;
+  fake::FakePortList portList;
   fake::FakePortDescriptions descriptions;
   fake::FakeDeviceWatch devices;
   std::unique_ptr<PortWatch> watch =
-      std::make_unique<PortWatch>(ui, registry, descriptions, devices);
+      std::make_unique<PortWatch>(ui, portList, descriptions, devices);
   std::vector<std::string> lists;
   std::vector<double> listedAtMs;
   std::vector<double> changes;
@@ -47,7 +47,7 @@ class PortWatchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PortWatchTest, ARefreshListsTheCleanedNamesInOrderWithTheirDescriptions) {
-  registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"] = {
+  portList.values = std::vector<RegistryValue>{
       {"\\Device\\Serial0", kRegSz, "COM1"},
       {"\\Device\\VCP0", kRegSz, "COM3\r\n"},
       {"\\Device\\X", 4, "COM9"},  // not text: not a port
@@ -79,7 +79,7 @@ TEST_F(PortWatchTest, DescriptionsThatAreLongOrNotTextStayOnTheirLine) {
 }
 
 TEST_F(PortWatchTest, AListThatCannotBeReadFiresNothingAnEmptyOneFiresTheEmptyText) {
-  watch->refresh();  // no such key
+  watch->refresh();  // no list to read
   EXPECT_TRUE(lists.empty());
   ports({});
   watch->refresh();

@@ -21,12 +21,12 @@ struct Rig {
   FakeClock clock;
   FakeToolkit ui{clock};
   FakeResources resources;
-  FakeRegistry registry;
+  FakePortList portList;
   FakeSound sound{clock};
   FakeSerial serial;
   FakePortDescriptions descriptions;
   FakeDeviceWatch devices;
-  el::Platform platform{ui, clock, resources, registry, sound, serial, descriptions, devices};
+  el::Platform platform{ui, clock, resources, portList, sound, serial, descriptions, devices};
 
   WindowRecord* only(const std::string& kind) {
     WindowRecord* found = nullptr;
