@@ -127,6 +127,9 @@ void MainWindowSchema::link() {
   el::link(StartHub.out(2), PortListWatch, &PortWatch::refresh);
   el::link(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
   el::link(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
+  // A port whose device went away during a search is opened again once
+  // it is back: at these notices, or at the search's next write or read.
+  el::link(PortListWatch.onChange, SerialPort, &ComAsync::devicesChanged);
   PortComboBox.onSelectedNote.connect([this](const Value& v) { portStatus.describe(v.toText()); });
   el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
   el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2

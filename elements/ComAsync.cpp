@@ -30,8 +30,14 @@ void ComAsync::listPorts(const Value&) {
 
 void ComAsync::open(const Value&) {
   if (open_) return;
+  std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string());
+  if (away_ && name == portName_) {
+    reopen();
+    return;
+  }
   lost_ = false;
-  portName_ = portToOpen(port.linked() ? port.pull().toText() : std::string());
+  away_ = false;
+  portName_ = name;
   SerialStatus st = serial_.open(portName_, settings_);
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
@@ -40,6 +46,7 @@ void ComAsync::open(const Value&) {
 
 void ComAsync::close(const Value&) {
   lost_ = false;
+  away_ = false;
   if (!open_) return;
   serial_.close();
   open_ = false;
@@ -47,7 +54,7 @@ void ComAsync::close(const Value&) {
 
 void ComAsync::write(const Value& data) {
   std::string bytes = data.toText();
-  if (!open_ || bytes.empty()) return;
+  if (bytes.empty() || (away_ && !reopen()) || !open_) return;
   size_t written = 0;
   SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
   // A write that ended early is one whose time ran out, whatever the system said.
@@ -57,12 +64,13 @@ void ComAsync::write(const Value& data) {
 
 void ComAsync::read(const Value& count) {
   int32_t asked = count.toInt();
-  // A read that failed, or one on a lost port, reads as nothing arrived.
-  // Staying silent instead would leave the echo detection on its last
-  // verdict, and a needle that was twitching would go on saying "RX found"
-  // for a pulled adapter or a stalled line.
+  if (away_) reopen();
+  // A read that failed, or one on a lost port or one whose device is away,
+  // reads as nothing arrived. Staying silent instead would leave the echo
+  // detection on its last verdict, and a needle that was twitching would go
+  // on saying "RX found" for a pulled adapter or a stalled line.
   if (!open_) {
-    if (lost_) onRead.fire(Value::text(""));
+    if (lost_ || away_) onRead.fire(Value::text(""));
     return;
   }
   std::string got;
@@ -76,12 +84,37 @@ void ComAsync::purgeInput(const Value&) {
   if (open_) serial_.discardInput();
 }
 
+void ComAsync::devicesChanged(const Value&) {
+  if (away_ && lastTry_ != SerialError::InUse && lastTry_ != SerialError::AccessDenied) reopen();
+}
+
+bool ComAsync::reopen() {
+  SerialStatus st = serial_.open(portName_, settings_);
+  lastTry_ = st.error;
+  if (!st.ok()) {
+    // Still away: the failure shown already says so.
+    if (st.error != SerialError::NotFound && st.error != SerialError::Removed && onFailure)
+      onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
+    return false;
+  }
+  away_ = false;
+  open_ = true;
+  if (onOpened) onOpened();
+  return true;
+}
+
 void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
   // An operation that ran out of its time may still be stuck in the driver:
-  // the port is closed, so no new operation is started on it.
+  // the port is closed, so no new operation is started on it. A device that
+  // went away leaves a handle that never works again: it is closed, and the
+  // port waits for the device to come back.
   if (status.error == SerialError::TimedOut && open_) {
     close();
     lost_ = true;
+  } else if (status.error == SerialError::Removed && open_) {
+    close();
+    away_ = true;
+    lastTry_ = SerialError::Removed;
   }
   if (onFailure) onFailure(PortFailure{op, portName_, status});
 }

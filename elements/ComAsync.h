@@ -29,7 +29,11 @@ class ComAsync {
 
   void listPorts(const Value& = {});
   // Does nothing while a port is open. With the port point unlinked, port 1.
+  // While waiting for a device that went away (below), an open of its
+  // name tries that port again and keeps waiting if it is still away;
+  // another name ends the waiting.
   void open(const Value& = {});
+  // Also ends the waiting.
   void close(const Value& = {});
   // A text goes out byte for byte, an integer as its decimal digits, null
   // as nothing.
@@ -40,8 +44,13 @@ class ComAsync {
   // closed reads nothing and fires nothing.
   void read(const Value& count);
   void purgeInput(const Value& = {});
+  // The system's devices came or went: while waiting for a device, its port
+  // is tried again, unless the last try found it held by another program or
+  // refused, which only the next write or read tries again.
+  void devicesChanged(const Value& = {});
 
   bool isOpen() const { return open_; }
+  bool waitingForDevice() const { return away_; }
 
   DataPoint port;
   EventPoint onPortFound;
@@ -50,6 +59,14 @@ class ComAsync {
   // Told when an open, write or read fails, and when an open succeeds. An
   // operation that ran out of its time loses the port: it is closed, and
   // until the next open or close it reads as nothing arrived.
+  //
+  // A write or read that fails because the device went away (a pulled USB
+  // adapter) closes the port too, and the element waits for the device:
+  // every write and read, and every notice of changed devices, first tries
+  // to open the same port again, and once that succeeds (onOpened) the
+  // operation goes on as if nothing had happened. Meanwhile reads read as
+  // nothing arrived and writes write nothing; a try that finds the port
+  // still away says nothing new, any other failure of it is told.
   std::function<void(const PortFailure&)> onFailure;
   std::function<void()> onOpened;
 
@@ -57,12 +74,16 @@ class ComAsync {
   // The longest the program waits for a write of n bytes.
   uint32_t writeBoundMs(size_t n) const;
   void fail(PortFailure::Op op, const SerialStatus& status);
+  // One try to open the port whose device went away; true when it is open.
+  bool reopen();
 
   SerialPort& serial_;
   PortList& ports_;
   LineSettings settings_;
   bool open_ = false;
   bool lost_ = false;
+  bool away_ = false;  // waiting for the device of portName_ to come back
+  SerialError lastTry_ = SerialError::None;
   std::string portName_;
 };
 

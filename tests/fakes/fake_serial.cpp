@@ -9,7 +9,13 @@ SerialStatus FakeSerial::call(Call c, const std::string& entry) {
   auto it = failures.find(c);
   if (it != failures.end()) return it->second;
   if (!open_ && c != Call::Open) return {SerialError::Other, 6};  // no handle
+  if (dead_ && c != Call::Open) return {SerialError::Removed, 1167};
   return {};
+}
+
+void FakeSerial::unplug(const std::string& name) {
+  ports.erase(name);
+  if (open_ && openName == name) dead_ = true;
 }
 
 SerialStatus FakeSerial::open(const std::string& name, const LineSettings& s) {
@@ -19,6 +25,7 @@ SerialStatus FakeSerial::open(const std::string& name, const LineSettings& s) {
   if (!ports.count(name)) return {SerialError::NotFound, 2};
   if (busy.count(name)) return {SerialError::InUse, 5};
   open_ = true;
+  dead_ = false;
   openName = name;
   settings = s;
   input.clear();  // opening discards both queues
@@ -60,6 +67,7 @@ void FakeSerial::close() {
   log.push_back("close");
   if (open_) input.clear();  // closing discards both queues
   open_ = false;
+  dead_ = false;
 }
 
 }  // namespace fake

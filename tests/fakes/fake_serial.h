@@ -24,6 +24,10 @@ class FakeSerial : public el::SerialPort {
 
   // --- setting up ---
   void addPort(const std::string& name) { ports.insert(name); }
+  // The device behind a name goes away: the name no longer opens, and a
+  // port held open on it fails every call with Removed, even once the
+  // device is back (addPort), until it is closed or opened again.
+  void unplug(const std::string& name);
   std::set<std::string> ports;  // names that exist, e.g. "COM3"
   std::set<std::string> busy;   // held by another program
   // A call in here fails, every time, until erased. A write failing with
@@ -61,6 +65,7 @@ class FakeSerial : public el::SerialPort {
   el::SerialStatus call(Call c, const std::string& entry);
   FakeClock* clock_;
   bool open_ = false;
+  bool dead_ = false;  // the device of the port held open went away
 };
 
 // The port list: nothing readable until values are set.

@@ -235,9 +235,10 @@ TEST_F(ComAsyncTest, LoopedWritesComeBackInOrder) {
   EXPECT_EQ(reads[0], Value::text("123456"));
 }
 
+// A device that went away is another matter: see ComAsyncReconnect.
 TEST_F(ComAsyncTest, AFailedWriteOrReadIsReportedAndThePortStaysOpen) {
   port.open();
-  for (SerialError e : {SerialError::Removed, SerialError::Other}) {
+  for (SerialError e : {SerialError::Other, SerialError::AccessDenied}) {
     failures.clear();
     reads.clear();
     device.failures.clear();
@@ -352,4 +353,110 @@ TEST_F(ComAsyncTest, DestroyingAnOpenPortClosesIt) {
   }
   EXPECT_FALSE(device.isOpen());
   EXPECT_EQ(device.log.back(), "close");
+}
+
+// A device that went away while its port was open: the port is released,
+// and the element waits for the device, trying the same port again at each
+// write, read and device notice.
+class ComAsyncReconnect : public ComAsyncTest {
+ protected:
+  ComAsyncReconnect() {
+    port.open();
+    device.unplug("COM3");
+    port.write(Value::text("12345"));  // fails: the device went away
+    failures.clear();
+    reads.clear();
+    device.clearLog();
+  }
+};
+
+TEST_F(ComAsyncReconnect, TheFailureReleasesThePortAndTheNextWriteReopensItFirst) {
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_FALSE(device.isOpen());
+  EXPECT_TRUE(port.waitingForDevice());
+  // Still away: one try per write, nothing written, nothing new told.
+  port.write(Value::text("12345"));
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(opened, 1);
+  // Back: opened again with the same settings, then the write goes out.
+  device.addPort("COM3");
+  device.clearLog();
+  port.write(Value::text("12345"));
+  EXPECT_EQ(device.log, (Log{"open COM3", "write 5"}));
+  EXPECT_EQ(device.settings.baudRate, 9600u);
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(port.isOpen());
+  EXPECT_FALSE(port.waitingForDevice());
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ComAsyncReconnect, AReadReadsNothingWhileAwayAndReadsThePortOnceItIsBack) {
+  port.read(Value::integer(100));
+  EXPECT_EQ(reads, (std::vector<Value>{Value::text("")}));
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
+  device.addPort("COM3");
+  device.clearLog();
+  port.read(Value::integer(100));
+  EXPECT_EQ(device.log, (Log{"open COM3", "read 100"}));
+  EXPECT_EQ(reads.size(), 2u);
+  EXPECT_TRUE(port.isOpen());
+}
+
+TEST_F(ComAsyncReconnect, ANoticeTriesThePortUnlessItWasLastFoundBusy) {
+  port.devicesChanged();
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
+  // Back but held by another program: told once per try, and tried again
+  // only by the next write or read, however many notices come.
+  device.addPort("COM3");
+  device.busy.insert("COM3");
+  port.devicesChanged();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].op, PortFailure::Op::Open);
+  EXPECT_EQ(failures[0].status.error, SerialError::InUse);
+  device.clearLog();
+  for (int i = 0; i < 10; ++i) port.devicesChanged();
+  EXPECT_TRUE(device.log.empty());
+  device.busy.clear();
+  port.write(Value::text("1"));
+  EXPECT_EQ(device.log, (Log{"open COM3", "write 1"}));
+  // Open again: notices change nothing.
+  device.clearLog();
+  port.devicesChanged();
+  EXPECT_TRUE(device.log.empty());
+}
+
+TEST_F(ComAsyncReconnect, CloseOrAnotherPortEndsTheWaitingTheSamePortKeepsIt) {
+  // No other port is opened by the waiting, whatever the selection says now.
+  selected = Value::text("COM4");
+  port.write(Value::text("1"));
+  port.devicesChanged();
+  EXPECT_EQ(device.log, (Log{"open COM3", "open COM3"}));
+  // An open of the same port tries it and goes on waiting.
+  selected = Value::text("com3");
+  device.clearLog();
+  port.open();
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_TRUE(port.waitingForDevice());
+  // Another port ends it.
+  selected = Value::text("COM4");
+  port.open();
+  EXPECT_EQ(device.openName, "COM4");
+  EXPECT_FALSE(port.waitingForDevice());
+  port.close();
+  // Close ends it too.
+  device.addPort("COM3");
+  openOn("COM3");
+  device.unplug("COM3");
+  port.read(Value::integer(1));
+  ASSERT_TRUE(port.waitingForDevice());
+  port.close();
+  EXPECT_FALSE(port.waitingForDevice());
+  device.addPort("COM3");
+  device.clearLog();
+  port.write(Value::text("1"));
+  port.read(Value::integer(1));
+  port.devicesChanged();
+  EXPECT_TRUE(device.log.empty());
 }

@@ -196,10 +196,11 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
-// A pulled adapter leaves the port open with every read failing; a read
-// that ran out of its time loses the port. Whichever way the read fails, the
-// needle must fall to 0 rather than go on twitching, which would read as
-// "RX found"; the failure shows on the port label.
+// A port whose reads fail stays open; a pulled adapter's port is released
+// while its device is away; a read that ran out of its time loses the port.
+// Whichever way the read fails, the needle must fall to 0 rather than go on
+// twitching, which would read as "RX found"; the failure shows on the port
+// label.
 TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
   using Call = fake::FakeSerial::Call;
   using E = el::SerialError;
@@ -211,13 +212,17 @@ TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
     rig.click("Искать RX");
     rig.ui.runFor(1500);
     ASSERT_TRUE(s.GaugeTimer.running());
-    rig.line.fail(Call::Read, e, 22);
-    rig.line.fail(Call::Write, E::Removed, 22);
+    if (e == E::Removed) {
+      rig.line.unplug("COM3");
+    } else {
+      rig.line.fail(Call::Read, e, 22);
+      rig.line.fail(Call::Write, E::Other, 22);
+    }
     rig.ui.runFor(700);
     EXPECT_FALSE(s.GaugeTimer.running()) << int(e);
     EXPECT_EQ(rig.needle(), 0);
     EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
-    EXPECT_EQ(s.SerialPort.isOpen(), e != E::TimedOut);
+    EXPECT_EQ(s.SerialPort.isOpen(), e == E::Other);
     EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
     std::vector<int> after = rig.needleSteps(1500);
     EXPECT_EQ(after, std::vector<int>{0});

@@ -144,27 +144,32 @@ TEST_F(SerialSchemaTest, AFailedOpenTurnsTheLabelRedUntilTheNextSuccessfulOpen) 
   EXPECT_TRUE(combo->tooltip.empty());
 }
 
-TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
+TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsIsReleasedAndClosingEndsTheWait) {
   device.addPort("COM3");
   start({"COM3"});
   ui.pick(combo, 0);
   std::vector<std::string> reads;
   schema->SerialPort.onRead.connect([&](const Value& v) { reads.push_back(v.toText()); });
 
-  device.fail(Call::Write, SerialError::Removed, 22);
-  device.fail(Call::Read, SerialError::Removed, 22);
+  device.unplug("COM3");
+  device.clearLog();
   schema->SerialPort.write(Value::text("12345"));
-  EXPECT_EQ(label->tooltip, w1251("Ошибка записи в порт COM3: устройство отключено."));
-  schema->SerialPort.read(Value::integer(100));
-  EXPECT_EQ(label->tooltip, w1251("Ошибка чтения из порта COM3: устройство отключено."));
+  std::string text = w1251("Ошибка записи в порт COM3: устройство отключено.");
+  EXPECT_EQ(label->tooltip, text);
   EXPECT_EQ(label->textColor, Color::hex(0xFF0000));
-  EXPECT_EQ(reads, std::vector<std::string>{""});  // read as nothing arrived
-  EXPECT_TRUE(schema->SerialPort.isOpen());  // the searches go on ticking
+  EXPECT_FALSE(device.isOpen());  // the dead handle is released at once
+  EXPECT_TRUE(schema->SerialPort.waitingForDevice());
+  // While the device is away a read tries the port once, finds it still
+  // away, says nothing new and reads as nothing arrived.
+  schema->SerialPort.read(Value::integer(100));
+  EXPECT_EQ(reads, std::vector<std::string>{""});
+  EXPECT_EQ(label->tooltip, text);
+  EXPECT_EQ(device.log, (std::vector<std::string>{"write 5", "close", "open COM3"}));
 
   device.clearLog();
   ui.click(ui.find("button", "Закрыть"));
-  EXPECT_EQ(device.log, (std::vector<std::string>{"close"}));
-  EXPECT_FALSE(device.isOpen());
+  EXPECT_FALSE(schema->SerialPort.waitingForDevice());
+  EXPECT_TRUE(device.log.empty());  // nothing left to release
   EXPECT_TRUE(ui.quitPosted);
 }
 
