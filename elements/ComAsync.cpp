@@ -92,8 +92,11 @@ bool ComAsync::reopen() {
   SerialStatus st = serial_.open(portName_, settings_);
   lastTry_ = st.error;
   if (!st.ok()) {
-    // Still away: the failure shown already says so.
-    if (st.error != SerialError::NotFound && st.error != SerialError::Removed && onFailure)
+    // A port back but held by another program, or refused, is news; any
+    // other failure means it is still not there to use (under Wine a port
+    // whose device has gone opens and then fails "invalid function"), which
+    // the failure shown already says.
+    if ((st.error == SerialError::InUse || st.error == SerialError::AccessDenied) && onFailure)
       onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
     return false;
   }

@@ -66,7 +66,8 @@ class ComAsync {
   // to open the same port again, and once that succeeds (onOpened) the
   // operation goes on as if nothing had happened. Meanwhile reads read as
   // nothing arrived and writes write nothing; a try that finds the port
-  // still away says nothing new, any other failure of it is told.
+  // held by another program or refused is told, any other failed try says
+  // nothing new.
   std::function<void(const PortFailure&)> onFailure;
   std::function<void()> onOpened;
 

@@ -136,3 +136,34 @@ def test_a_device_notice_lists_new_ports_within_a_second_and_vanished_ones_leave
     finally:
         for port in ports:
             port.close()
+
+
+def test_an_rx_search_goes_on_by_itself_when_the_far_end_comes_back(wine, launch, app_exe, serial_pairs, figure):
+    pair = mw.with_ports(wine, serial_pairs)
+    app = launch(app_exe)
+    main = app.wait_window(mw.TITLE)
+    resting = mw.client_shot(main, mw.GAUGE)
+    mw.pick_port(wine, main, "COM5")
+    harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
+    pair.peer.set_echo(True)
+    mw.click(main, mw.SEARCH_RX)
+    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb != resting.rgb, 15, "the needle to move")
+
+    pair.proc.terminate()  # the cable is pulled: both ends of the pair go
+    pair.proc.wait(10)
+    harness.poll(lambda: mw.label_is_red(main), 30, "the Порт label to turn red")
+    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
+
+    # Plugged in again: a new far end at the same path, and no click.
+    returned = time.monotonic()
+    back = serial_pairs("COM5")[-1]
+    back.peer.set_echo(True)
+    first, _ = harness.poll(lambda: (back.peer.chunks() or [None])[0], 10, "the probe on the new line")
+    figure(f"searching again within {first - returned:.2f} s of the port's return, its far end's start "
+           "included (one RX tick is about 0.28 s)")
+    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb != resting.rgb, 15, "the needle to move again")
+    harness.poll(lambda: not mw.label_is_red(main), 10, "the label back to black")
+    assert all(b.data == b"12345" for b in back.peer.wait_bursts(3, timeout=10))
+    mw.click(main, mw.STOP)
+    harness.poll(lambda: not mw.pty_holders(back), 10, "the program to release COM5")
+    assert app.running()

@@ -426,6 +426,19 @@ TEST_F(ComAsyncReconnect, ANoticeTriesThePortUnlessItWasLastFoundBusy) {
   EXPECT_TRUE(device.log.empty());
 }
 
+TEST_F(ComAsyncReconnect, ATryThatFailsOtherwiseSaysNothingNewAndGoesOnWaiting) {
+  device.addPort("COM3");
+  device.fail(Call::Open, SerialError::Other, 1);  // as under Wine, with the device gone
+  port.write(Value::text("1"));
+  port.devicesChanged();
+  EXPECT_EQ(device.log, (Log{"open COM3", "open COM3"}));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_TRUE(port.waitingForDevice());
+  device.failures.clear();
+  port.devicesChanged();
+  EXPECT_TRUE(port.isOpen());
+}
+
 TEST_F(ComAsyncReconnect, CloseOrAnotherPortEndsTheWaitingTheSamePortKeepsIt) {
   // No other port is opened by the waiting, whatever the selection says now.
   selected = Value::text("COM4");
