@@ -298,7 +298,7 @@ TEST_F(EndToEnd, AFailedOpenTurnsTheLabelRed) {
 }
 
 // The pair behind the port is ended while a search writes and reads it.
-TEST_F(EndToEnd, APortVanishingDuringASearchShowsAndStillClosesCleanly) {
+TEST_F(EndToEnd, APortVanishingDuringASearchShowsIsReleasedAndWaitedFor) {
   std::string name = env("TXRX_VANISH"), signal = env("TXRX_SIGNAL");
   if (name.empty() || signal.empty()) GTEST_SKIP() << "run by the driver only";
   int i = indexOf(name);
@@ -326,8 +326,11 @@ TEST_F(EndToEnd, APortVanishingDuringASearchShowsAndStillClosesCleanly) {
   EXPECT_EQ(label->textColor, serial::kFailedColor);
   EXPECT_NE(label->tooltip.find(name), std::string::npos);
   EXPECT_NE(label->tooltip.find(w1251("устройство отключено")), std::string::npos);
-  EXPECT_TRUE(schema->SerialPort.isOpen());  // the search keeps ticking
+  // The dead port is released; the ticks try it again and find it away.
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_TRUE(schema->SerialPort.waitingForDevice());
 
   schema->SerialPort.close();  // as "Стоп" does
   EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_FALSE(schema->SerialPort.waitingForDevice());
 }
