@@ -67,10 +67,8 @@ struct LabelOptions : ControlOptions {
   bool wordWrap = true;
 };
 
-enum class Frame { None, StaticEdge };
-
+// A paint box has no window frame: an element that wants one paints it.
 struct PaintBoxOptions : ControlOptions {
-  Frame frame = Frame::None;
   bool acceptsInput = true;  // false: mouse and keyboard pass it by
 };
 

@@ -178,14 +178,8 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
   auto s = newState(o.color);
   s->onPaint = std::move(onPaint);
   s->passMouse = !o.acceptsInput;
-  DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  DWORD exStyle = 0;
-  if (o.frame == el::Frame::StaticEdge) {
-    // A thin line plus a sunken edge: 2 px on every side.
-    style |= WS_BORDER;
-    exStyle |= WS_EX_STATICEDGE;
-  }
-  createChild(parent, kPaintBoxClass, "", style, exStyle, o, o.bounds.height, *s);
+  createChild(parent, kPaintBoxClass, "", WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, o, o.bounds.height,
+              *s);
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = o.bounds;
   return w;
