@@ -29,6 +29,7 @@ CommState FakeSerial::defaultDriverState() {
 
 SerialResult FakeSerial::step(Step s, const std::string& entry) {
   log.push_back(entry);
+  if (trace) trace->push_back("serial " + entry);
   auto it = failures.find(s);
   if (it != failures.end()) return {false, it->second.error};
   if (!open_ && s != Step::CreateFile) return {false, syserr::kInvalidHandle};
@@ -122,6 +123,7 @@ IoResult FakeSerial::read(uint32_t count, uint32_t timeoutMs) {
 
 void FakeSerial::close() {
   log.push_back("close");
+  if (trace) trace->push_back("serial close");
   open_ = false;
 }
 

@@ -49,6 +49,8 @@ class FakeSerial : public el::SerialDevice {
   // --- inspecting ---
   // One line per call, e.g. "createFile \\.\COM3", "purge 15", "write 5".
   std::vector<std::string> log;
+  // The same lines, "serial " first, in the one trace (FakeToolkit::trace).
+  std::vector<std::string>* trace = nullptr;
   std::vector<std::string> bytesWritten;  // every completed write
   std::string input;                      // received and not yet read
   bool isOpen() const { return open_; }

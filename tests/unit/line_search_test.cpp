@@ -1,6 +1,10 @@
 // The line searches driven through the whole main schema on the fakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/fakes/schema_rig.h"
 
 using fake::SchemaRig;
@@ -296,4 +300,93 @@ TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
   EXPECT_EQ(played, int(steps.size()) - 1);  // one sound per needle step
   for (auto& p : rig.sound.log)
     if (p.data == "wave1") EXPECT_FALSE(p.async);
+}
+
+// The orders below are what the platform sees (the fakes' one trace): a
+// swap of two steps changes it. The lamp's and the needle's repaints show
+// as their state.
+
+// One TX tick: the block goes out first, then the lamp, the sound and the
+// caption follow it, and only after the wait is what came back read.
+TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать TX");
+  rig.startTrace();
+  rig.ui.runFor(801);
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial write 325", "lamp on", "sound wave0 async", "text TX включён",
+                           "serial bytesWaiting", "serial read 100",
+                           "text ",  // the echo label: the block's zero bytes show as nothing
+                       }));
+}
+
+// One RX tick with the probe's echo waiting: the read and the verdict come
+// first, a match starts the needle and discards whatever else was waiting,
+// and only then does the next probe go out, the lamp blink and the caption
+// show.
+TEST(RxSearch, ATickReadsComparesAndDiscardsOnAMatchBeforeTheNextProbe) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  rig.ui.runFor(81);  // the first tick sends the first probe
+  rig.startTrace();
+  rig.ui.runFor(1);  // the next tick, due at once
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial bytesWaiting", "serial read 5", "text 12345", "timer start 25",
+                           "serial purge 8", "serial write 5", "lamp off", "text RX включён",
+                       }));
+}
+
+// A read takes what is waiting, up to 100 bytes.
+TEST(RxSearch, AReadTakesWhatIsWaitingUpTo100Bytes) {
+  for (size_t waiting : {5u, 100u, 150u}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.click("Искать RX");
+    rig.ui.runFor(81);
+    rig.line.input.clear();  // no loop: only what is delivered below
+    rig.line.deliver(std::string(waiting, 'x'));
+    rig.startTrace();
+    rig.ui.runFor(1);
+    size_t read = std::min<size_t>(waiting, 100);
+    EXPECT_EQ(rig.trace.at(1), "serial read " + std::to_string(read)) << waiting;
+    EXPECT_EQ(s.EchoLabel.text(), el::Value::text(std::string(read, 'x'))) << waiting;
+  }
+}
+
+// Стоп's steps in order. The Stop sound plays to its end before the port is
+// purged and closed; the captions come back after that, and the needle's
+// timer stops before the RX ticks do.
+TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
+  struct Case {
+    const char* search;  // Стоп comes after its first tick, or while the needle is off zero
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"Искать TX",
+       {"timer stop 800", "lamp off", "sound wave1", "serial purge 15", "serial close",
+        "text Искать TX", "text Искать RX", "text Искать RX"}},
+      {"Искать RX",
+       {"lamp off", "needle 0", "sound wave1", "serial purge 15", "serial close", "text Искать TX",
+        "text Искать RX", "timer stop 25", "timer stop 80", "text Искать RX"}},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.click(c.search);
+    rig.ui.runFor(801);
+    for (int i = 0; i < 1000 && s.GaugeTimer.running() && (rig.needle() == 0 || !s.TxIndicator.lit());
+         ++i)
+      rig.ui.runFor(5);
+    rig.startTrace();
+    rig.click("Стоп");
+    EXPECT_EQ(rig.trace, c.steps) << c.search;
+  }
 }
