@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-wine
   wine python3-pytest python3-xlib
+  libudev-dev pkg-config
   graphviz  # the wiring diagrams (tools/wiring)
 )
 
