@@ -126,9 +126,19 @@ void MainWindowSchema::link() {
   EL_LINK(OpenHub.out(), SerialPort, &ComAsync::open);
   EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
   SerialPort.onFailure = [this](const PortFailure& f) {
-    portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
+    portStatus.show(serial::PortStatus::Source::Port,
+                    serial::failureText(f, platform.serial.errorText(f.error)));
   };
-  SerialPort.onOpened = [this] { portStatus.clear(); };
+  SerialPort.onOpened = [this] { portStatus.clear(serial::PortStatus::Source::Port); };
+  // A search whose timer will not start would never tick, silently.
+  for (Timer* t : {&TxTimer, &RxTimer, &GaugeTimer}) {
+    t->onStart = [this](bool started) {
+      if (started)
+        portStatus.clear(serial::PortStatus::Source::Timer);
+      else
+        portStatus.show(serial::PortStatus::Source::Timer, serial::timerFailureText());
+    };
+  }
   EL_LINK(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 

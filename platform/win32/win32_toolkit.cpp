@@ -206,13 +206,14 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
     }
     timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    instance_, nullptr);
+    if (!timerWindow_) return 0;
     SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   UINT_PTR id = nextTimer_++;
-  timers_.push_back({id, std::move(onTick)});
   // WM_TIMER is made only when the queue is otherwise empty and never
   // queued twice: a busy thread gets one late tick, not a backlog.
-  SetTimer(timerWindow_, id, intervalMs, nullptr);
+  if (!SetTimer(timerWindow_, id, intervalMs, nullptr)) return 0;
+  timers_.push_back({id, std::move(onTick)});
   return int(id);
 }
 

@@ -216,6 +216,7 @@ std::unique_ptr<Bitmap> FakeToolkit::loadBitmap(const std::string& name) {
 }
 
 int FakeToolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
+  if (timersFail) return 0;
   int id = nextTimer_++;
   timers_[id] = TimerState{intervalMs, clock_.nowUs() + int64_t(intervalMs) * 1000, false,
                            std::move(onTick)};

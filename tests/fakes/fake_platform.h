@@ -139,6 +139,7 @@ class FakeToolkit : public Toolkit {
   RecordingCanvas paint(WindowRecord* w);
 
   Size screen{1024, 768};
+  bool timersFail = false;  // startTimer gives 0, as when the system refuses
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;

@@ -390,3 +390,51 @@ TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
     EXPECT_EQ(rig.trace, c.steps) << c.search;
   }
 }
+
+// A timer the system will not start would leave a search that never ticks,
+// silently: it shows as a port failure does (and the RX search's open, which
+// comes after its timer, does not take it away); the next start tries again
+// and, started, takes it away.
+TEST(SearchStart, ATimerThatWillNotStartShowsOnThePortLabel) {
+  using Schema = app::MainWindowSchema;
+  struct Case {
+    const char* search;
+    el::Timer Schema::*timer;
+    bool failAtTheMatch;  // the needle's timer fails, not the search's own
+  } cases[] = {
+      {"Искать TX", &Schema::TxTimer, false},
+      {"Искать RX", &Schema::RxTimer, false},
+      {"Искать RX", &Schema::GaugeTimer, true},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    el::Timer& timer = s.*c.timer;
+    if (c.failAtTheMatch) {
+      rig.click(c.search);
+      rig.ui.runFor(81);  // the first probe goes out
+    }
+    rig.ui.timersFail = true;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(1);  // its echo matches
+    else
+      rig.click(c.search);
+    fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
+    const std::string text = el::w1251("Не удалось запустить таймер: поиск не может работать.");
+    EXPECT_FALSE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kFailedColor) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->tooltip, text);
+    EXPECT_EQ(rig.ui.recordOf(s.PortComboBox.native())->tooltip, text);
+
+    rig.ui.timersFail = false;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(210);
+    else
+      rig.click(c.search);
+    EXPECT_TRUE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kNormalTextColor);
+    EXPECT_EQ(label->tooltip, "");
+  }
+}
