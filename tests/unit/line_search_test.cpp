@@ -382,9 +382,9 @@ TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
     rig.line.loopback = true;
     rig.click(c.search);
     rig.ui.runFor(801);
-    for (int i = 0; i < 1000 && s.GaugeTimer.running() && (rig.needle() == 0 || !s.TxIndicator.lit());
-         ++i)
-      rig.ui.runFor(5);
+    // With the needle moving, on to a moment it is off zero and the lamp lit.
+    auto notYet = [&] { return s.GaugeTimer.running() && (rig.needle() == 0 || !s.TxIndicator.lit()); };
+    for (int i = 0; i < 1000 && notYet(); ++i) rig.ui.runFor(5);
     rig.startTrace();
     rig.click("Стоп");
     EXPECT_EQ(rig.trace, c.steps) << c.search;

@@ -149,7 +149,8 @@ class Wiring {
     // Elements whose outputs are numbered, found where they are a target.
     for (const LinkRecord& r : records_) {
       void* element = const_cast<void*>(r.toAddress);
-      if (r.toInput == "Hub::in") numbered_[r.toInstance] = &static_cast<el::Hub*>(element)->out(1);
+      if (r.toInput == "Hub::in")
+        numbered_[r.toInstance] = &static_cast<el::Hub*>(element)->out(1);
       if (r.toInput == "IndexToChannel::route")
         numbered_[r.toInstance] = &static_cast<el::IndexToChannel*>(element)->out(1);
       if (startsWith(r.toInput, "MultiElement::work"))
@@ -183,13 +184,13 @@ class Wiring {
     std::ostringstream out;
     out << "// Drawn by tools/wiring/update.sh from the links the schemas make; do not edit.\n";
     out << "digraph " << quoted(path.file) << " {\n";
-    out << "  label=" << quoted(path.title) << "; labelloc=t; fontname=\"Helvetica\"; fontsize=14;\n";
+    out << "  label=" << quoted(path.title) << ";\n";
+    out << "  labelloc=t; fontname=\"Helvetica\"; fontsize=14;\n";
     out << "  rankdir=LR; nodesep=0.25; ranksep=0.35;\n";
     out << "  node [shape=box, style=rounded, fontname=\"Helvetica\", fontsize=11, height=0.3];\n";
     out << "  edge [fontname=\"Helvetica\", fontsize=9];\n";
     std::map<std::string, std::vector<std::string>> clusters;
     for (const auto& [name, schema] : nodeOrder_) {
-      if (!nodes_.count(name)) continue;
       if (kClusters.count(schema)) {
         clusters[schema].push_back(name);
         continue;
@@ -237,7 +238,8 @@ class Wiring {
     std::string arg = r.fromPoint.substr(4, r.fromPoint.size() - 5);
     if (arg.empty()) return "out";
     size_t colons = arg.rfind("::");
-    return "out" + std::to_string(n) + (colons == std::string::npos ? "" : " " + arg.substr(colons + 2));
+    std::string name = colons == std::string::npos ? "" : " " + arg.substr(colons + 2);
+    return "out" + std::to_string(n) + name;
   }
 
   void edge(const std::string& from, const std::string& to, const std::string& label,
@@ -297,13 +299,15 @@ class Wiring {
     auto effect = kEffects.find(r.toInput);
     if (effect == kEffects.end())
       fail("what does " + r.toInput + " fire? add it to kEffects in " __FILE__);
-    // The outputs it fires, in firing order (a numbered element's outputs
-    // lie in order in memory), so each element's links are listed in it.
+    // The outputs it fires, in firing order: a numbered element's outputs
+    // lie in that order in memory.
     std::vector<const void*> fired;
     for (const LinkRecord& q : records_)
-      if (!q.data && q.fromInstance == r.toInstance && effect->second.fires.count(pointName(q.fromPoint)))
+      if (!q.data && q.fromInstance == r.toInstance &&
+          effect->second.fires.count(pointName(q.fromPoint)))
         fired.push_back(q.fromAddress);
-    if (numbered_.count(r.toInstance)) std::sort(fired.begin(), fired.end(), std::less<const void*>());
+    if (numbered_.count(r.toInstance))
+      std::sort(fired.begin(), fired.end(), std::less<const void*>());
     for (const void* point : fired) expand(point);
     for (size_t i = 0; i < records_.size(); ++i) {
       const LinkRecord& d = records_[i];
@@ -312,7 +316,8 @@ class Wiring {
         continue;
       drawn_.insert(i);
       node(d.toInstance, schemaOf(d));
-      edge(d.toInstance, d.fromInstance, inputName(d.toInput) + " → " + d.fromPoint, ", style=dashed");
+      edge(d.toInstance, d.fromInstance, inputName(d.toInput) + " → " + d.fromPoint,
+           ", style=dashed");
     }
   }
 
