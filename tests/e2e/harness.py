@@ -23,7 +23,6 @@ import json
 import os
 import re
 import select
-import shutil
 import signal
 import struct
 import subprocess
@@ -44,6 +43,18 @@ DIALOG_CLIENT_OFFSET = (3, 22)
 CLOSE_BOX_FROM_TOP_RIGHT = (13, 11)
 
 MINGW_CC = "x86_64-w64-mingw32-gcc-posix"
+WINE_ENV = ROOT / "scripts" / "wine-env.sh"
+_wine_settings = None
+
+
+def wine_settings():
+    """Wine's environment as scripts/wine-env.sh sets it (locale, debug, DLL overrides)."""
+    global _wine_settings
+    if _wine_settings is None:
+        out = _run(["bash", str(WINE_ENV), "env"]).stdout.decode()
+        _wine_settings = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        del _wine_settings["WINEPREFIX"]
+    return _wine_settings
 
 
 class HarnessTimeout(AssertionError):
@@ -465,28 +476,19 @@ class Wine:
         self._ports_in_force = None  # unknown until written once
 
     def env(self):
-        return dict(self.display.env(), WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
-                    WINEDLLOVERRIDES="winealsa.drv,winepulse.drv=d")
+        return dict(self.display.env(), **wine_settings(), WINEPREFIX=str(self.prefix))
 
     def wine(self, *args, timeout=120, check=True, cwd=None):
         return _run(["wine", *map(str, args)], env=self.env(), timeout=timeout, check=check, cwd=cwd)
 
     def ensure_prefix(self):
-        """Creates and configures the prefix unless an earlier run left a ready one. Returns seconds spent."""
-        marker = self.prefix / ".e2e-ready"
-        if marker.exists():
-            return 0.0
+        """Creates the prefix, or brings one made with older settings up to date, with
+        scripts/wine-env.sh: the program sees here what it sees from scripts/run.sh.
+        Returns seconds spent."""
         started = time.monotonic()
-        shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
-        _run(["wineboot", "-i"], env=self.env(), timeout=300)
-        _run(["wineserver", "-w"], env=self.env(), timeout=300)
-        # Without a window manager, managed windows get no frame and take 2 s to destroy.
-        self.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n')
-        self.stop_server()
-        spent = time.monotonic() - started
-        marker.write_text(f"{spent:.1f}\n")
-        return spent
+        _run(["bash", str(WINE_ENV), "ready"], env=self.env(), timeout=300)
+        return time.monotonic() - started
 
     def import_reg(self, body):
         path = self.prefix / "drive_c" / "e2e.reg"
