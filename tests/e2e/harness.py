@@ -98,14 +98,14 @@ def _stop_process(proc, timeout=5):
         proc.wait(timeout)
 
 
-def build_fixture(name, console=False):
+def build_fixture(name, console=False, dll=False, flags=()):
     """Compiles tests/e2e/fixtures/NAME.c into the build folder when the source is newer."""
     src = FIXTURES / f"{name}.c"
-    exe = BUILD / f"{name}.exe"
+    exe = BUILD / f"{name}.{'dll' if dll else 'exe'}"
     if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
         BUILD.mkdir(parents=True, exist_ok=True)
-        subsystem = "-mconsole" if console else "-mwindows"
-        _run([MINGW_CC, "-O1", "-static", subsystem, "-o", str(exe), str(src)])
+        kind = "-shared" if dll else "-mconsole" if console else "-mwindows"
+        _run([MINGW_CC, "-O1", "-static", kind, "-o", str(exe), str(src), *flags])
     return exe
 
 
@@ -541,6 +541,18 @@ class Wine:
             time.sleep(0.2)
         raise RuntimeError(f"the window inspector failed 3 times (exit {result.returncode}): "
                            f"{result.stderr.decode(errors='replace')}")
+
+    def text_extents(self, requests):
+        """Measures texts in the fonts of controls, inside the controls' own program
+        (fixtures/textfit.c): requests are (hwnd, text) pairs, texts of at most 255
+        characters; returns one {'hwnd', 'text', 'cx', 'cy', 'face'} per request,
+        cx and cy -1 where the program did not answer."""
+        build_fixture("textfit_hook", dll=True, flags=["-lgdi32"])
+        exe = build_fixture("textfit", console=True, flags=["-municode"])
+        path = BUILD / "textfit-requests.txt"
+        path.write_text("".join(f"{hwnd}\t{text}\n" for hwnd, text in requests), encoding="utf-8")
+        result = self.wine(exe, "Z:" + str(path).replace("/", "\\"), timeout=120, check=False)
+        return json.loads(result.stdout.decode("utf-8"))
 
     def native_window(self, title, visible=True):
         """The inspector's record ({'window': {...}, 'children': [...]}) of the top-level
