@@ -53,6 +53,39 @@ wine_prefix_ready() {
   echo "$TXRX_PREFIX_SETTINGS" >"$marker"
 }
 
+# Prints the COM name Wine gave each serial device of the machine, and says so
+# plainly when the user may not read and write one: opening it would fail.
+wine_ports_report() {
+  # Wine's services, which start with its first program, link each device as
+  # dosdevices/comN.
+  wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' >/dev/null 2>&1 || true
+  serial_devices_report "$WINEPREFIX/dosdevices"
+}
+
+serial_devices_report() {
+  local link device name group found=0
+  for link in "$1"/com*; do
+    [ -L "$link" ] || continue
+    device=$(readlink "$link")
+    case "$device" in /dev/ttyUSB* | /dev/ttyACM* | /dev/ttyS*) ;; *) continue ;; esac
+    [ -e "$device" ] || continue
+    name=$(basename "$link" | tr '[:lower:]' '[:upper:]')
+    found=1
+    if [ -r "$device" ] && [ -w "$device" ]; then
+      echo "run: $name is $device"
+    else
+      group=$(stat -c %G "$device")
+      echo "run: $name is $device, which you may not read and write, so the program cannot open it"
+      if [ "$group" = root ]; then
+        echo "run:   it belongs to root alone; serial devices are normally in the group dialout"
+      else
+        echo "run:   add yourself to its group: sudo adduser $(id -un) $group, then log in again"
+      fi
+    fi
+  done
+  [ "$found" = 1 ] || echo "run: no serial device (/dev/ttyUSB*, /dev/ttyACM*, /dev/ttyS*) on this machine"
+}
+
 # Starts a private Xvfb when there is no display; sets XVFB_PID (empty when
 # the caller's display is used).
 XVFB_PID=""

@@ -170,6 +170,7 @@ class Display:
         self.depth = depth
         self.proc = None
         self.name = None
+        self._xlib = None
 
     def start(self):
         base = int(os.environ.get("E2E_DISPLAY_BASE", "60"))
@@ -193,7 +194,20 @@ class Display:
                 return self
         raise RuntimeError("no free X display number found")
 
+    @classmethod
+    def existing(cls, name):
+        """A display that runs already (the user's): stop() leaves it alone."""
+        display = cls()
+        display.name = name
+        out = _run(["xdpyinfo"], env=display.env()).stdout.decode()
+        width, height = re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()
+        display.size = (int(width), int(height))
+        return display
+
     def stop(self):
+        if self._xlib:
+            self._xlib.close()
+            self._xlib = None
         _stop_process(self.proc)
         self.proc = None
 
@@ -205,6 +219,17 @@ class Display:
 
     def screenshot(self):
         return Image.from_ppm(_run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env()).stdout)
+
+    def grab(self, x, y, width, height):
+        """A part of the screen read straight from the X server: some milliseconds
+        where screenshot() takes a few hundred. For a 24-bit screen."""
+        from Xlib import X, display as xdisplay
+        if self._xlib is None:
+            self._xlib = xdisplay.Display(self.name)
+        data = self._xlib.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return Image(width, height, bytes(rgb))
 
     def click(self, x, y, button=1):
         """Clicks at screen coordinates."""
