@@ -2,18 +2,18 @@
 #include <windows.h>
 
 #include "app/program.h"
-#include "elements/win32/win32_services.h"
-#include "elements/win32/win32_text.h"
-#include "elements/win32/win32_toolkit.h"
-#include "serial/win32_serial.h"
+#include "platform/win32/win32_services.h"
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_toolkit.h"
+#include "platform/win32/win32_serial.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::Toolkit ui(instance);
   win32::PerformanceClock clock;
   win32::ModuleResources resources;
-  auto registry = serial::makeWin32Registry();
+  auto registry = win32::makeWin32Registry();
   win32::WaveSound sound;
-  auto serialDevice = serial::makeWin32SerialDevice();
+  auto serialDevice = win32::makeWin32SerialDevice();
   el::Platform platform{ui, clock, resources, *registry, sound, *serialDevice};
   // The information box has no icon and no owner window.
   auto showInfo = [](const std::string& text, const std::string& caption) {

@@ -2,7 +2,7 @@
 
 #include "elements/text1251.h"
 #include "help/help_window_schema.h"
-#include "search/line_search.h"
+#include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"
 #include "serial/line_settings.h"
 
@@ -38,7 +38,7 @@ ComboBoxSettings portComboBoxSettings() {
 }
 }  // namespace
 
-TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
+MainWindowSchema::MainWindowSchema(Platform& p)
     : platform(p),
       MainWindow(p.ui, mainWindowSettings(), nullptr),
       TxIndicator(p.ui, MainWindow.native(), txIndicatorSettings()),
@@ -55,14 +55,14 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
       EchoCompare(IfElse::Equal),
       CloseHub(1, 2),
       GaugePanelHost(3, [this] {
-        return std::make_unique<gauge::TClassChildPanel_E1E454>(platform, MainWindow.native());
+        return std::make_unique<gauge::GaugePanelSchema>(platform, MainWindow.native());
       }),
       StopHub(3, 8),
       GaugeStepHub(2, 2),
       PortLabel(p.ui, MainWindow.native(), {{10, 12, 28, 17}, w1251("Порт"), {}}),
       HelpButton(p.ui, MainWindow.native(), button({165, 39, 105, 20}, "Помощь")),
       HelpWindowHost(3, [this] {
-        return std::make_unique<help::TClassChildForm_E2E770>(platform, MainWindow);
+        return std::make_unique<help::HelpWindowSchema>(platform, MainWindow);
       }),
       SearchTxHub(1, 3),
       MismatchHub(2, 3),
@@ -108,14 +108,14 @@ TClassMainForm_E2D508::TClassMainForm_E2D508(Platform& p)
   finish();
 }
 
-void TClassMainForm_E2D508::link() {
+void MainWindowSchema::link() {
   el::link(CloseButton.onClick, CloseHub, &Hub::in);
   el::link(CloseHub.out(2), MainWindow, &MainForm::close);
-  search::linkTxSearch(*this);
-  search::linkRxSearch(*this);
-  search::linkEchoDetection(*this);
-  search::linkStop(*this);
-  search::linkSound(*this);
+  linkTxSearch(*this);
+  linkRxSearch(*this);
+  linkEchoDetection(*this);
+  linkStop(*this);
+  linkSound(*this);
   el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
   el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
   el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
@@ -129,7 +129,7 @@ void TClassMainForm_E2D508::link() {
   el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
-void TClassMainForm_E2D508::finish() {
+void MainWindowSchema::finish() {
   // Windowed instances in creation order get their tooltips; the hosts
   // build their child schemas at their turn.
   MainWindow.finish();
@@ -149,7 +149,7 @@ void TClassMainForm_E2D508::finish() {
   MainWindow.enableTabNavigation();
 }
 
-void TClassMainForm_E2D508::startup() {
+void MainWindowSchema::startup() {
   MainWindow.showApplication();
   setEventsOn(true);
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();

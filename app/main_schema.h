@@ -21,16 +21,16 @@
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
 #include "elements/Timer.h"
-#include "elements/platform/platform.h"
+#include "platform/platform.h"
 #include "serial/port_status.h"
 
 namespace app {
 
 using namespace el;
 
-class TClassMainForm_E2D508 {
+class MainWindowSchema {
  public:
-  explicit TClassMainForm_E2D508(Platform& p);
+  explicit MainWindowSchema(Platform& p);
 
   Platform& platform;
 

@@ -48,7 +48,7 @@ int runProgram(el::Platform& p, const std::string& commandLine,
     return 0;
   }
   el::setEventsOn(false);
-  auto schema = std::make_unique<TClassMainForm_E2D508>(p);
+  auto schema = std::make_unique<MainWindowSchema>(p);
   schema->startup();
   p.ui.runMessageLoop();
   el::setEventsOn(false);

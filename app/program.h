@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "elements/platform/platform.h"
+#include "platform/platform.h"
 
 namespace app {
 

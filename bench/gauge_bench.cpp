@@ -6,7 +6,7 @@
 
 #include "elements/AnalogGauge.h"
 #include "gauge/gauge_panel_schema.h"
-#include "gauge/reduce.h"
+#include "elements/reduce.h"
 #include "tests/fakes/fake_surface.h"
 
 namespace {
@@ -34,7 +34,7 @@ void BM_Reduce4x4(benchmark::State& state) {
   std::vector<uint32_t> img(552 * 396);
   for (size_t i = 0; i < img.size(); ++i) img[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
   for (auto _ : state) {
-    auto out = gauge::reduce4x4(img, 552, 396);
+    auto out = el::reduce4x4(img, 552, 396);
     benchmark::DoNotOptimize(out.data());
   }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "elements/AnalogGauge.h"
-#include "elements/win32/win32_surface.h"
+#include "platform/win32/win32_surface.h"
 #include "gauge/gauge_panel_schema.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gauge/reduce.h"
+#include "elements/reduce.h"
 
 namespace el {
 
@@ -43,7 +43,7 @@ GaugeScale checkedScale(const AnalogGaugeSettings& s) {
 GaugePicture::GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale,
                            Surface& surface)
     : s_(s), scale_(scale), surface_(surface) {
-  g_ = gauge::dialGeometry(s.bounds.width, s.bounds.height, s.margin, scale.sweep(),
+  g_ = el::dialGeometry(s.bounds.width, s.bounds.height, s.margin, scale.sweep(),
                            scale.maximum(), kDrawScale)
            .scaled(kDrawScale);
 }
@@ -113,7 +113,7 @@ void GaugePicture::show(int value) {
   surface_.line(g_.pivot, g_.pointAt(v, g_.radius), s_.needleWidth * k, s_.needleColor);
   surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0), kRimWidth);
   const Size sz = surface_.size();
-  pixels_ = gauge::reduce4x4(surface_.readPixels(), sz.width, sz.height);
+  pixels_ = el::reduce4x4(surface_.readPixels(), sz.width, sz.height);
 }
 
 AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "elements/Control.h"
-#include "elements/platform/surface.h"
+#include "platform/surface.h"
 #include "elements/runtime.h"
-#include "gauge/dial_geometry.h"
+#include "elements/dial_geometry.h"
 
 namespace el {
 
@@ -89,7 +89,7 @@ class GaugePicture {
   void show(int value);
   const std::vector<uint32_t>& pixels() const { return pixels_; }
   // The geometry in drawing pixels.
-  const gauge::DialGeometry& geometry() const { return g_; }
+  const el::DialGeometry& geometry() const { return g_; }
 
  private:
   void zone(double from, double to, Color c);
@@ -97,7 +97,7 @@ class GaugePicture {
   const AnalogGaugeSettings& s_;
   const GaugeScale& scale_;
   Surface& surface_;
-  gauge::DialGeometry g_;
+  el::DialGeometry g_;
   std::vector<uint32_t> background_;
   std::vector<uint32_t> pixels_;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "serial/port_names.h"
+#include "elements/port_names.h"
 
 namespace el {
 
@@ -23,15 +23,15 @@ uint32_t ComAsync::waitBoundMs(size_t n) const {
 }
 
 void ComAsync::listPorts(const Value&) {
-  auto values = registry_.localMachineValues(serial::kSerialCommKey);
+  auto values = registry_.localMachineValues(el::kSerialCommKey);
   if (!values) return;
-  for (const std::string& name : serial::portNamesFrom(*values)) onPortFound.fire(Value::text(name));
+  for (const std::string& name : el::portNamesFrom(*values)) onPortFound.fire(Value::text(name));
 }
 
 void ComAsync::open(const Value&) {
   if (open_) return;
   std::string name = port.linked() ? port.pull().toText() : s_.defaultPort;
-  serial::PortTarget target = serial::portTarget(name);
+  el::PortTarget target = el::portTarget(name);
   portName_ = target.name;
   SerialResult r = device_.createFile(target.path);
   if (!r.ok) return fail(PortFailure::Op::Open, r.error);

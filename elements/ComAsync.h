@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "elements/platform/serial_device.h"
-#include "elements/platform/services.h"
+#include "platform/serial_device.h"
+#include "platform/services.h"
 #include "elements/runtime.h"
 
 namespace el {

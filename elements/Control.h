@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "elements/platform/toolkit.h"
+#include "platform/toolkit.h"
 
 namespace el {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "elements/platform/services.h"
+#include "platform/services.h"
 #include "elements/runtime.h"
 
 namespace el {

@@ -1,7 +1,7 @@
 // Holds the thread for a set number of microseconds, measured on the
 // performance counter, without pumping messages; then onDone.
 #pragma once
-#include "elements/platform/services.h"
+#include "platform/services.h"
 #include "elements/runtime.h"
 
 namespace el {

@@ -1,7 +1,7 @@
 // A periodic window-message timer. Ticks that fall due while the thread is
 // busy are not queued; the toolkit delivers at most one when the loop is free.
 #pragma once
-#include "elements/platform/toolkit.h"
+#include "platform/toolkit.h"
 #include "elements/runtime.h"
 
 namespace el {

@@ -43,7 +43,7 @@ AnalogGaugeSettings gaugeSettings(const Rect& bounds) {
   return s;
 }
 
-TClassChildPanel_E1E454::TClassChildPanel_E1E454(Platform& p, NativeWindow& parent)
+GaugePanelSchema::GaugePanelSchema(Platform& p, NativeWindow& parent)
     : GaugePanel(p.ui, parent, gaugePanelSettings()),
       GaugeInput(1, 0),
       // aligned to fill the panel inside its margin
@@ -53,6 +53,6 @@ TClassChildPanel_E1E454::TClassChildPanel_E1E454(Platform& p, NativeWindow& pare
   Gauge.finish();
 }
 
-void TClassChildPanel_E1E454::link() { el::link(GaugeInput.in(1), Gauge, &AnalogGauge::setValue); }
+void GaugePanelSchema::link() { el::link(GaugeInput.in(1), Gauge, &AnalogGauge::setValue); }
 
 }  // namespace gauge

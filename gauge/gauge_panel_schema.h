@@ -5,7 +5,7 @@
 #include "elements/EditMulti.h"
 #include "elements/MultiElement.h"
 #include "elements/Panel.h"
-#include "elements/platform/platform.h"
+#include "platform/platform.h"
 
 namespace gauge {
 
@@ -16,10 +16,10 @@ using namespace el;
 PanelSettings gaugePanelSettings();
 AnalogGaugeSettings gaugeSettings(const Rect& bounds);
 
-class TClassChildPanel_E1E454 : public ChildSchema {
+class GaugePanelSchema : public ChildSchema {
  public:
   // `parent` is the main window the panel is placed in.
-  TClassChildPanel_E1E454(Platform& p, NativeWindow& parent);
+  GaugePanelSchema(Platform& p, NativeWindow& parent);
   EditMulti& boundary() override { return GaugeInput; }
 
   // Creation order; destroyed in reverse.

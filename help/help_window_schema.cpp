@@ -31,7 +31,7 @@ LabelSettings helpTextLabel(Resources& res) {
 }
 }  // namespace
 
-TClassChildForm_E2E770::TClassChildForm_E2E770(Platform& p, MainForm& owner)
+HelpWindowSchema::HelpWindowSchema(Platform& p, MainForm& owner)
     : HelpForm(p.ui, helpFormSettings(), &owner),
       HelpPorts(1, 3),
       Picture(p.ui, HelpForm.native(), {{15, 150, 135, 120}, "BITMAP0"}),
@@ -43,14 +43,14 @@ TClassChildForm_E2E770::TClassChildForm_E2E770(Platform& p, MainForm& owner)
   finish();
 }
 
-void TClassChildForm_E2E770::link() {
+void HelpWindowSchema::link() {
   el::link(HelpPorts.in(1), HelpForm, &MainForm::visible);
   el::link(ExitButton.onClick, ExitHub, &Hub::in);
   el::link(ExitHub.out(1), HelpPorts, &EditMulti::out, 1);  // out2: unlinked in the host
   el::link(ExitHub.out(2), HelpForm, &MainForm::close);
 }
 
-void TClassChildForm_E2E770::finish() {
+void HelpWindowSchema::finish() {
   HelpForm.finish();
   Picture.finish();
   FigureLabel.finish();

@@ -9,15 +9,15 @@
 #include "elements/Label.h"
 #include "elements/MainForm.h"
 #include "elements/MultiElement.h"
-#include "elements/platform/platform.h"
+#include "platform/platform.h"
 
 namespace help {
 
 using namespace el;
 
-class TClassChildForm_E2E770 : public ChildSchema {
+class HelpWindowSchema : public ChildSchema {
  public:
-  TClassChildForm_E2E770(Platform& p, MainForm& owner);
+  HelpWindowSchema(Platform& p, MainForm& owner);
   EditMulti& boundary() override { return HelpPorts; }
 
   // Members in creation order; destroyed in reverse.

@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-wine locales
   wine python3-pytest python3-xlib
+  libudev-dev pkg-config
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "elements/ComAsync.h"
-#include "elements/platform/toolkit.h"
+#include "platform/toolkit.h"
 
 namespace serial {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements/runtime.h"
-#include "elements/win32/win32_surface.h"
+#include "platform/win32/win32_surface.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_serial.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   fake::FakeSerial line(&clock);  // the panel never touches the port
   el::Platform platform{ui, clock, res, reg, sound, line};
   auto root = ui.createAppWindow("", "");
-  gauge::TClassChildPanel_E1E454 schema(platform, *root);
+  gauge::GaugePanelSchema schema(platform, *root);
   if (!ui.last) {
     std::fprintf(stderr, "no GDI surface\n");
     return 1;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/platform/services.h"
-#include "elements/platform/toolkit.h"
+#include "platform/services.h"
+#include "platform/toolkit.h"
 #include "tests/fakes/fake_surface.h"
 
 namespace fake {

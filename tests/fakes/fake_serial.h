@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/platform/serial_device.h"
+#include "platform/serial_device.h"
 #include "tests/fakes/fake_platform.h"
 
 namespace fake {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/platform/surface.h"
+#include "platform/surface.h"
 
 namespace fake {
 

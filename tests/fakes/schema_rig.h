@@ -19,7 +19,7 @@ struct SchemaRig {
   FakeSound sound{clock};
   FakeSerial line{&clock};
   el::Platform platform{ui, clock, resources, registry, sound, line};
-  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+  std::unique_ptr<app::MainWindowSchema> schema;
 
   SchemaRig() {
     resources.add("STR2", el::kResourceTypeData, std::string(651, '0') + '\0');
@@ -40,15 +40,15 @@ struct SchemaRig {
     schema.reset();
     el::setEventsOn(false);
   }
-  app::TClassMainForm_E2D508& start() {
+  app::MainWindowSchema& start() {
     el::setEventsOn(false);
-    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    schema = std::make_unique<app::MainWindowSchema>(platform);
     schema->startup();
     return *schema;
   }
   // The value the gauge's needle shows.
   int needle() {
-    auto* panel = dynamic_cast<gauge::TClassChildPanel_E1E454*>(schema->GaugePanelHost.child());
+    auto* panel = dynamic_cast<gauge::GaugePanelSchema*>(schema->GaugePanelHost.child());
     return panel ? panel->Gauge.value() : -1;
   }
   // Runs the loop in small steps and notes every change of the needle.

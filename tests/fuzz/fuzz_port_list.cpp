@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "elements/ComAsync.h"
-#include "serial/port_names.h"
+#include "elements/port_names.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     values.push_back(std::move(v));
   }
-  registry.keys[serial::kSerialCommKey] = values;
+  registry.keys[el::kSerialCommKey] = values;
 
   setEventsOn(true);
   ComAsync port(device, registry, {});
@@ -54,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : name) CHECK(static_cast<unsigned char>(c) >= 32);
   }
   CHECK(found == expected);
-  CHECK(serial::portNamesFrom(values) == expected);
+  CHECK(el::portNamesFrom(values) == expected);
   return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "elements/ComAsync.h"
 #include "elements/Memory.h"
-#include "serial/port_names.h"
+#include "elements/port_names.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   path = "\\\\.\\" + shown;
 
-  serial::PortTarget t = serial::portTarget(name);
+  el::PortTarget t = el::portTarget(name);
   CHECK(t.path == path);
   CHECK(t.name == shown);
 

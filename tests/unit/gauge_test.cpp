@@ -12,9 +12,9 @@
 #include "app/main_schema.h"
 #include "elements/AnalogGauge.h"
 #include "elements/Panel.h"
-#include "gauge/dial_geometry.h"
+#include "elements/dial_geometry.h"
 #include "gauge/gauge_panel_schema.h"
-#include "gauge/reduce.h"
+#include "elements/reduce.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/schema_rig.h"
 #include "tests/fakes/fake_serial.h"
@@ -33,15 +33,15 @@ struct EventsOn {
 };
 
 // The gauge panel's dial, as the schema sets it up.
-gauge::DialGeometry panelDial(int scale) {
-  return gauge::dialGeometry(138, 99, 3, 100, 5, 4).scaled(scale);
+el::DialGeometry panelDial(int scale) {
+  return el::dialGeometry(138, 99, 3, 100, 5, 4).scaled(scale);
 }
 
 // Angle of p seen from the pivot, in degrees above the left horizontal.
-double angleOf(const gauge::DialGeometry& g, PointF p) {
+double angleOf(const el::DialGeometry& g, PointF p) {
   return std::atan2(g.pivot.y - p.y, g.pivot.x - p.x) * 180 / kPi;
 }
-double radiusOf(const gauge::DialGeometry& g, PointF p) {
+double radiusOf(const el::DialGeometry& g, PointF p) {
   return std::hypot(p.x - g.pivot.x, p.y - g.pivot.y);
 }
 
@@ -85,7 +85,7 @@ TEST(DialGeometry, ValuesSitTwentyDegreesApartFromFortyOnTheLeft) {
 TEST(DialGeometry, AWideFlatDialIsLimitedByItsHeight) {
   // 400 x 60 with margin 3: the width would allow a radius of 257, the
   // height only 54; the pivot sits halfway between radius and bottom edge.
-  auto g = gauge::dialGeometry(400, 60, 3, 100, 5, 4);
+  auto g = el::dialGeometry(400, 60, 3, 100, 5, 4);
   EXPECT_DOUBLE_EQ(g.radius, 54);
   EXPECT_DOUBLE_EQ(g.pivot.x, 200);
   EXPECT_DOUBLE_EQ(g.pivot.y, 57);
@@ -254,15 +254,15 @@ TEST(Reduce4x4, EachPixelIsTheRoundedMeanOfItsBlock) {
       if (y >= 4 && x >= 4) p = 0xFFFFFF;
     }
   // 255 / 2 = 127.5 rounds to 128; 255 / 16 = 15.9 rounds to 16.
-  EXPECT_EQ(gauge::reduce4x4(img, 8, 8),
+  EXPECT_EQ(el::reduce4x4(img, 8, 8),
             (std::vector<uint32_t>{0x102030, 0x808080, 0x100000, 0xFFFFFF}));
 
   std::vector<uint32_t> blue(16, 0x0000FF);
   blue[5] = 0x0000F7;  // one lower blue: 4072 / 16 = 254.5 rounds up
-  EXPECT_EQ(gauge::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x0000FF}));
+  EXPECT_EQ(el::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x0000FF}));
   blue.assign(16, 0x00F000);
   blue[0] = 0x00E800;  // 3832 / 16 = 239.5 rounds up
-  EXPECT_EQ(gauge::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x00F000}));
+  EXPECT_EQ(el::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x00F000}));
 }
 
 // ---------------------------------------------------------------- the gauge
@@ -276,7 +276,7 @@ struct GaugeFixture : ::testing::Test {
   AnalogGauge gauge{ui, *parent, gauge::gaugeSettings({8, 8, 138, 99})};
   FakeSurface& surface = *ui.surfaces.at(0);
   fake::WindowRecord* window = ui.windows().back();
-  gauge::DialGeometry g4 = panelDial(4);
+  el::DialGeometry g4 = panelDial(4);
 
   const SurfaceOp* lastOf(const std::string& op) const {
     for (auto it = surface.ops.rbegin(); it != surface.ops.rend(); ++it)
@@ -464,7 +464,7 @@ TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) 
   fake::SchemaRig rig;
   fake::FakeToolkit& ui = rig.ui;
   auto window = ui.createAppWindow("", "");
-  auto schema = std::make_unique<gauge::TClassChildPanel_E1E454>(rig.platform, *window);
+  auto schema = std::make_unique<gauge::GaugePanelSchema>(rig.platform, *window);
 
   auto all = ui.windows();
   ASSERT_EQ(all.size(), 3u);
@@ -493,7 +493,7 @@ TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) 
 TEST(GaugePanelSchema, TheMainSchemaBuildsItInTheFinishingPassAndWorkSetsTheNeedle) {
   fake::SchemaRig rig;
   fake::FakeToolkit& ui = rig.ui;
-  app::TClassMainForm_E2D508 main(rig.platform);
+  app::MainWindowSchema main(rig.platform);
 
   // The panel's windows come after every instance of the main schema.
   auto windows = ui.windows();
@@ -508,7 +508,7 @@ TEST(GaugePanelSchema, TheMainSchemaBuildsItInTheFinishingPassAndWorkSetsTheNeed
   EXPECT_EQ(panel->parent, windows[1]);
   EXPECT_EQ(dial->parent, panel);
 
-  auto* child = dynamic_cast<gauge::TClassChildPanel_E1E454*>(main.GaugePanelHost.child());
+  auto* child = dynamic_cast<gauge::GaugePanelSchema*>(main.GaugePanelHost.child());
   ASSERT_NE(child, nullptr);
   EventsOn on;
   main.GaugePanelHost.work(Value::integer(4));

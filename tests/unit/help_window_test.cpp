@@ -57,7 +57,7 @@ struct HelpFixture : ::testing::Test {
   fake::FakeSound sound{clock};
   fake::FakeSerial serial;
   Platform platform{ui, clock, resources, registry, sound, serial};
-  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+  std::unique_ptr<app::MainWindowSchema> schema;
 
   HelpFixture() {
     ui.bitmaps["BITMAP0"] = {224, 200};
@@ -70,14 +70,14 @@ struct HelpFixture : ::testing::Test {
   }
   void build() {
     setEventsOn(false);
-    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    schema = std::make_unique<app::MainWindowSchema>(platform);
   }
   void start() {
     build();
     schema->startup();
   }
-  help::TClassChildForm_E2E770& child() {
-    return *static_cast<help::TClassChildForm_E2E770*>(schema->HelpWindowHost.child());
+  help::HelpWindowSchema& child() {
+    return *static_cast<help::HelpWindowSchema*>(schema->HelpWindowHost.child());
   }
   WindowRecord* mainForm() { return ui.find("form", "Прозвонка прошивочного кабеля"); }
   WindowRecord* helpForm() { return ui.find("form", "Справка"); }

@@ -97,7 +97,7 @@ TEST(Program, InfoSwitchShowsOnlyTheBoxAndExitsZero) {
 
 TEST(MainWindow, HasItsCaptionSizeIconAndTabNavigationAndOneTaskbarOwner) {
   Rig rig;
-  app::TClassMainForm_E2D508 schema(rig.platform);
+  app::MainWindowSchema schema(rig.platform);
   WindowRecord* form = rig.mainWindow();
   WindowRecord* app = rig.only("app");
   ASSERT_TRUE(form && app);
@@ -119,7 +119,7 @@ TEST(MainWindow, HasItsCaptionSizeIconAndTabNavigationAndOneTaskbarOwner) {
 
 TEST(MainWindow, CloseAndHelpButtonsSitWhereTheyBelong) {
   Rig rig;
-  app::TClassMainForm_E2D508 schema(rig.platform);
+  app::MainWindowSchema schema(rig.platform);
   struct Case {
     const char* caption;
     el::Rect bounds;
@@ -151,7 +151,7 @@ TEST(MainWindow, IsCentredOnTheFullScreenTruncatingTowardZero) {
   for (const Case& c : cases) {
     Rig rig;
     rig.ui.screen = c.screen;
-    app::TClassMainForm_E2D508 schema(rig.platform);
+    app::MainWindowSchema schema(rig.platform);
     EXPECT_EQ(rig.mainWindow()->bounds.left, c.left) << c.screen.width;
     EXPECT_EQ(rig.mainWindow()->bounds.top, c.top) << c.screen.height;
   }
@@ -159,7 +159,7 @@ TEST(MainWindow, IsCentredOnTheFullScreenTruncatingTowardZero) {
 
 TEST(StartUp, TaskbarEntryThenEventsOnThenOnCreateBeforeTheFirstShow) {
   Rig rig;
-  app::TClassMainForm_E2D508 schema(rig.platform);
+  app::MainWindowSchema schema(rig.platform);
   WindowRecord* form = rig.mainWindow();
   struct Seen {
     bool fired = false, visible = true, eventsOn = false;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "elements/text1251.h"
-#include "serial/port_names.h"
+#include "elements/port_names.h"
 #include "serial/port_status.h"
 
 using el::RegistryValue;
-using serial::portNamesFrom;
-using serial::portTarget;
+using el::portNamesFrom;
+using el::portTarget;
 
 namespace {
 RegistryValue sz(std::string data) { return {"\\Device\\Serial0", el::kRegSz, std::move(data)}; }
@@ -82,7 +82,7 @@ TEST(PortName, GivesTheDevicePathTheUserPicked) {
       {"5", "\\\\.\\5", "5"},
   };
   for (const Case& c : cases) {
-    serial::PortTarget t = portTarget(c.name);
+    el::PortTarget t = portTarget(c.name);
     EXPECT_EQ(t.path, c.path) << c.name;
     EXPECT_EQ(t.name, c.shown) << c.name;
   }

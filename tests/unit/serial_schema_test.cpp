@@ -28,7 +28,7 @@ class SerialSchemaTest : public ::testing::Test {
   void start(std::vector<std::string> ports) {
     std::vector<RegistryValue>& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
     for (const std::string& p : ports) values.push_back({"\\Device\\" + p, kRegSz, p});
-    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    schema = std::make_unique<app::MainWindowSchema>(platform);
     combo = ui.recordOf(schema->PortComboBox.native());
     label = ui.recordOf(schema->PortLabel.native());
     schema->startup();
@@ -41,7 +41,7 @@ class SerialSchemaTest : public ::testing::Test {
   fake::FakeSound sound{clock};
   FakeSerial device{&clock};
   Platform platform{ui, clock, resources, registry, sound, device};
-  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+  std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;
 };

@@ -23,9 +23,9 @@
 #include "elements/ComAsync.h"
 #include "elements/text1251.h"
 #include "serial/line_settings.h"
-#include "serial/port_names.h"
+#include "elements/port_names.h"
 #include "serial/port_status.h"
-#include "serial/win32_serial.h"
+#include "platform/win32/win32_serial.h"
 #include "tests/fakes/fake_platform.h"
 
 using namespace el;
@@ -68,8 +68,8 @@ struct Port {
     return got;
   }
 
-  std::unique_ptr<SerialDevice> device = serial::makeWin32SerialDevice();
-  std::unique_ptr<Registry> registry = serial::makeWin32Registry();
+  std::unique_ptr<SerialDevice> device = win32::makeWin32SerialDevice();
+  std::unique_ptr<Registry> registry = win32::makeWin32Registry();
   ComAsync com{*device, *registry, serial::lineSettings()};
   std::vector<std::string> reads;
   std::vector<PortFailure> failures;
@@ -99,10 +99,10 @@ void settle() { pause(300); }
 }  // namespace
 
 TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
-  auto registry = serial::makeWin32Registry();
-  auto values = registry->localMachineValues(serial::kSerialCommKey);
+  auto registry = win32::makeWin32Registry();
+  auto values = registry->localMachineValues(el::kSerialCommKey);
   ASSERT_TRUE(values.has_value());
-  std::vector<std::string> names = serial::portNamesFrom(*values);
+  std::vector<std::string> names = el::portNamesFrom(*values);
   for (const char* var : {"TXRX_PAIR_A", "TXRX_PAIR_B", "TXRX_ECHO", "TXRX_BROKEN"})
     if (!env(var).empty())
       EXPECT_NE(std::find(names.begin(), names.end(), env(var)), names.end()) << env(var);
@@ -115,18 +115,18 @@ TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
 }
 
 TEST(Listing, AMissingKeyGivesNothing) {
-  auto registry = serial::makeWin32Registry();
+  auto registry = win32::makeWin32Registry();
   EXPECT_FALSE(registry->localMachineValues("HARDWARE\\NO\\SUCH\\KEY").has_value());
 }
 
 TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   std::string key = env("TXRX_ODD_KEY");
   if (key.empty()) GTEST_SKIP() << "no test key";
-  auto registry = serial::makeWin32Registry();
+  auto registry = win32::makeWin32Registry();
   auto values = registry->localMachineValues(key);
   ASSERT_TRUE(values.has_value());
   // The driver made 300 REG_SZ values "COM1000" .. "COM1299" among others.
-  std::vector<std::string> names = serial::portNamesFrom(*values);
+  std::vector<std::string> names = el::portNamesFrom(*values);
   EXPECT_GE(values->size(), 306u);
   for (int i = 1000; i < 1300; ++i)
     EXPECT_NE(std::find(names.begin(), names.end(), "COM" + std::to_string(i)), names.end()) << i;
@@ -247,7 +247,7 @@ class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     setEventsOn(false);
-    schema = std::make_unique<app::TClassMainForm_E2D508>(platform);
+    schema = std::make_unique<app::MainWindowSchema>(platform);
     combo = ui.recordOf(schema->PortComboBox.native());
     label = ui.recordOf(schema->PortLabel.native());
     schema->startup();
@@ -264,11 +264,11 @@ class EndToEnd : public ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   fake::FakeResources resources;
-  std::unique_ptr<Registry> registry = serial::makeWin32Registry();
+  std::unique_ptr<Registry> registry = win32::makeWin32Registry();
   fake::FakeSound sound{clock};
-  std::unique_ptr<SerialDevice> device = serial::makeWin32SerialDevice();
+  std::unique_ptr<SerialDevice> device = win32::makeWin32SerialDevice();
   Platform platform{ui, clock, resources, *registry, sound, *device};
-  std::unique_ptr<app::TClassMainForm_E2D508> schema;
+  std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;
 };
@@ -276,9 +276,9 @@ class EndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(EndToEnd, StartUpListsTheMappedPortsFirstSelectedNoneOpen) {
-  auto values = registry->localMachineValues(serial::kSerialCommKey);
+  auto values = registry->localMachineValues(el::kSerialCommKey);
   ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(combo->items, serial::portNamesFrom(*values));
+  EXPECT_EQ(combo->items, el::portNamesFrom(*values));
   ASSERT_FALSE(combo->items.empty());
   EXPECT_EQ(combo->selected, 0);
   EXPECT_FALSE(schema->SerialPort.isOpen());

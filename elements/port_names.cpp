@@ -1,0 +1,49 @@
+#include "elements/port_names.h"
+
+namespace el {
+
+std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values) {
+  std::vector<std::string> names;
+  for (const RegistryValue& v : values) {
+    if (v.type != el::kRegSz) continue;
+    std::string clean;
+    for (char c : v.data) {
+      if (c == '\0') break;
+      if (static_cast<unsigned char>(c) >= 32) clean += c;
+    }
+    if (clean.size() > 3) names.push_back(clean);
+  }
+  return names;
+}
+
+namespace {
+bool beginsWithCom(const std::string& s) {
+  if (s.size() < 3) return false;
+  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return up(s[0]) == 'C' && up(s[1]) == 'O' && up(s[2]) == 'M';
+}
+
+// The number after "COM": an optional sign, then digits up to the first
+// non-digit. Read without wrapping, so a long number never lands on a real
+// port: anything outside 1..256 gives port 1.
+int portNumber(const std::string& rest) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
+  int n = 0;
+  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+    n = n * 10 + (rest[i] - '0');
+    if (n > 256) return 1;
+  }
+  return negative || n < 1 ? 1 : n;
+}
+}  // namespace
+
+PortTarget portTarget(const std::string& name) {
+  if (!name.empty() && !beginsWithCom(name)) return {"\\\\.\\" + name, name};
+  int n = name.empty() ? 1 : portNumber(name.substr(3));
+  std::string com = "COM" + std::to_string(n);
+  return {"\\\\.\\" + com, com};
+}
+
+}  // namespace el

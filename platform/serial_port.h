@@ -1,0 +1,113 @@
+// The serial port as the program uses it, in the verbs of the common serial
+// libraries: open a port by name with line settings, write with a time-out,
+// read what has already arrived, discard input, close. And the list of the
+// system's ports. Each system implements these (platform/win32/,
+// platform/linux/), the host tests with a recording fake; the portable code
+// above never sees a system record, error number or flag.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace el {
+
+enum class Parity : uint8_t { None, Odd, Even };
+enum class StopBits : uint8_t { One, Two };
+
+struct LineSettings {
+  uint32_t baudRate = 9600;
+  uint8_t dataBits = 8;
+  Parity parity = Parity::None;
+  StopBits stopBits = StopBits::One;
+  // No flow control of any kind; these two lines are raised while open.
+  bool dtr = true;
+  bool rts = true;
+  // Driver queue sizes, where the system has them.
+  uint32_t inQueue = 4096;
+  uint32_t outQueue = 4096;
+  // The time-out the driver applies to a write of n bytes:
+  // writeTimeoutConstantMs + writeTimeoutPerByteMs * n.
+  uint32_t writeTimeoutConstantMs = 1000;
+  uint32_t writeTimeoutPerByteMs = 100;
+};
+
+// Why a call failed, in terms the program can tell the user.
+enum class SerialError : uint8_t {
+  None,
+  NotFound,      // no such port
+  AccessDenied,  // the user may not open it (permissions)
+  InUse,         // another program holds it
+  Removed,       // the device went away while open
+  TimedOut,      // not finished within its bound: cancelled
+  Other,         // anything else: the system's code and text say what
+};
+
+struct SerialStatus {
+  SerialError error = SerialError::None;
+  uint32_t code = 0;  // the system's own error code, 0 when none
+  bool ok() const { return error == SerialError::None; }
+};
+
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Opens the named port ("COM3", "CNCA0", "ttyUSB0": a name as the port list
+  // gives it) for this program alone, sets the line up and discards whatever
+  // both queues held. One port at a time: opening closes the previous one.
+  virtual SerialStatus open(const std::string& name, const LineSettings& settings) = 0;
+  // Writes the bytes, waiting at most timeoutMs for the driver to take them;
+  // past that the write is cancelled and TimedOut is returned. `written` is
+  // how many bytes the driver took.
+  virtual SerialStatus write(const std::string& bytes, uint32_t timeoutMs, size_t& written) = 0;
+  // Reads up to maxBytes of what has already arrived; never waits for more.
+  virtual SerialStatus read(size_t maxBytes, std::string& out) = 0;
+  virtual SerialStatus discardInput() = 0;
+  // Discards both queues and releases the port; closing a closed port does nothing.
+  virtual void close() = 0;
+  // The system's own words for one of its codes, in the program's text
+  // encoding (Windows-1251); "" when it has none.
+  virtual std::string errorText(uint32_t code) = 0;
+};
+
+// The system's serial ports, as raw entries in the system's order for the
+// program's one cleaning rule (elements/port_names.h): on Windows the values
+// of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, elsewhere each device's name as a
+// text entry.
+class PortList {
+ public:
+  virtual ~PortList() = default;
+  // nullopt when the list cannot be read.
+  virtual std::optional<std::vector<RegistryValue>> entries() = 0;
+};
+
+// What the system tells people about its ports: a port name ("COM3",
+// "ttyUSB0") to its description, e.g. "USB-SERIAL CH340 (USB 1A86:7523)",
+// in the program's text encoding. Ports without one are absent, and a
+// system without device information gives an empty map, never an error.
+class PortDescriptions {
+ public:
+  virtual ~PortDescriptions() = default;
+  virtual std::map<std::string, std::string> describe() = 0;
+};
+
+// The system's notices that devices came or went.
+struct DeviceChange {
+  enum class Kind : uint8_t { PortArrived, PortRemoved, DevicesChanged };
+  Kind kind = Kind::DevicesChanged;
+  std::string port;  // the port's name for PortArrived/PortRemoved, when the system says it
+};
+
+class DeviceWatch {
+ public:
+  virtual ~DeviceWatch() = default;
+  // The handler runs on the program's one thread, from its event loop.
+  virtual void onChange(std::function<void(const DeviceChange&)> handler) = 0;
+};
+
+}  // namespace el

@@ -1,0 +1,45 @@
+// An off-screen picture for elements that draw at a larger size and reduce
+// the result themselves (the needle gauge). Coordinates are in the surface's
+// own pixels, x to the right and y downwards; colours may be system colours,
+// which the surface resolves. Pixels are 0x00RRGGBB, row by row from the top.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace el {
+
+struct PointF {
+  double x = 0, y = 0;
+};
+
+class Surface {
+ public:
+  virtual ~Surface() = default;
+  virtual Size size() const = 0;
+
+  virtual void fillRect(const Rect& r, Color c) = 0;
+  // Filled, without an outline.
+  virtual void polygon(const std::vector<PointF>& points, Color c) = 0;
+  // `width` pixels wide, centred on the segment, with flat ends exactly at
+  // both points.
+  virtual void line(PointF from, PointF to, int width, Color c) = 0;
+  // A filled circle whose rim, `rimWidth` pixels wide, lies inside the radius.
+  virtual void circle(PointF centre, double radius, Color fill, Color rim, int rimWidth) = 0;
+
+  // Text is Windows-1251. The font's character height is its display height
+  // multiplied by `scale`; `box`, when given, fills the text's cell behind it.
+  virtual Size textSize(const std::string& text, const Font& font, int scale) = 0;
+  virtual void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
+                    std::optional<Color> box) = 0;
+
+  virtual std::vector<uint32_t> readPixels() const = 0;
+  // A whole picture of size().width * size().height pixels.
+  virtual void writePixels(const std::vector<uint32_t>& pixels) = 0;
+};
+
+}  // namespace el

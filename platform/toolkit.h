@@ -1,0 +1,146 @@
+// The window toolkit: forms, standard controls, custom-painted boxes,
+// window-message timers and the message loop. Texts are Windows-1251 bytes;
+// the implementation converts them for display.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/geometry.h"
+#include "platform/surface.h"
+
+namespace el {
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual void setText(const std::string& text) = 0;
+  virtual void setVisible(bool visible) = 0;
+  virtual bool visible() const = 0;
+  // Repaint at the next paint cycle of the message loop.
+  virtual void invalidate() = 0;
+  // A standard tooltip (Tahoma 8 pt, 500 ms delay, shown 5000 ms). Setting
+  // it again replaces the text; the empty text removes it.
+  virtual void setTooltip(const std::string& text) = 0;
+  virtual Rect bounds() const = 0;
+  virtual void setColor(Color c) = 0;
+  // Colour of the text it shows (labels; a port failure turns "Порт" red).
+  virtual void setTextColor(Color c) = 0;
+  // The platform's own handle of the window, for the platform layer alone
+  // (it needs no run-time type information to find it).
+  virtual void* nativeHandle() const { return nullptr; }
+};
+
+struct FormOptions {
+  Rect bounds;  // outer size and screen position
+  std::string caption;
+  std::string iconName;  // resource name; a missing icon means none
+  Color color = Color::sys(kColorBtnFace);
+  Font font;
+};
+
+class NativeForm : public NativeWindow {
+ public:
+  // Show and make it the active foreground window.
+  virtual void showActive() = 0;
+  virtual void hide() = 0;
+  virtual void activate() = 0;
+  virtual void moveTo(int left, int top) = 0;
+  virtual bool isActive() const = 0;
+  // Tab and Shift+Tab move the focus between its controls in creation order.
+  virtual void enableTabNavigation() = 0;
+};
+
+enum class Align { Left, Center, Right };
+
+struct ControlOptions {
+  Rect bounds;
+  Color color = Color::sys(kColorBtnFace);
+  Font font;
+  bool visible = true;
+  bool enabled = true;
+};
+
+struct LabelOptions : ControlOptions {
+  Align align = Align::Left;
+  bool wordWrap = true;
+};
+
+enum class Frame { None, StaticEdge };
+
+struct PaintBoxOptions : ControlOptions {
+  Frame frame = Frame::None;
+  bool acceptsInput = true;  // false: mouse and keyboard pass it by
+};
+
+class NativeCheckBox : public NativeWindow {
+ public:
+  virtual bool checked() const = 0;
+  virtual void setChecked(bool on) = 0;
+};
+
+class NativeComboBox : public NativeWindow {
+ public:
+  virtual void addItem(const std::string& text) = 0;
+  virtual int itemCount() const = 0;
+  virtual int selectedIndex() const = 0;  // -1 when nothing is selected
+  virtual void select(int index) = 0;     // a program change: no notification
+  virtual std::string itemText(int index) const = 0;
+  virtual void clear() = 0;
+};
+
+class Bitmap {
+ public:
+  virtual ~Bitmap() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+  // The platform's own handle of the bitmap, for the platform layer alone.
+  virtual void* nativeHandle() const { return nullptr; }
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+
+  virtual Size screenSize() const = 0;
+
+  // The invisible top-level window that owns the program's one taskbar entry.
+  virtual std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
+                                                        const std::string& iconName) = 0;
+  virtual void showAppWindow(NativeWindow& app) = 0;
+  // A dialog-frame top-level window with a close box only, created hidden.
+  // onClose runs for the close box, Alt+F4 and the system menu.
+  virtual std::unique_ptr<NativeForm> createForm(const FormOptions& options, NativeWindow* owner,
+                                                 std::function<void()> onClose) = 0;
+
+  virtual std::unique_ptr<NativeWindow> createButton(NativeWindow& parent, const ControlOptions& o,
+                                                     const std::string& caption,
+                                                     std::function<void()> onClick) = 0;
+  virtual std::unique_ptr<NativeWindow> createLabel(NativeWindow& parent, const LabelOptions& o,
+                                                    const std::string& text) = 0;
+  virtual std::unique_ptr<NativeCheckBox> createCheckBox(NativeWindow& parent,
+                                                         const ControlOptions& o,
+                                                         const std::string& caption) = 0;
+  // An editable drop-down list; onSelect follows the user's selection changes.
+  virtual std::unique_ptr<NativeComboBox> createComboBox(NativeWindow& parent,
+                                                         const ControlOptions& o,
+                                                         std::function<void(int)> onSelect) = 0;
+  // A child window painted by the element itself; it may host children.
+  virtual std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent,
+                                                       const PaintBoxOptions& o,
+                                                       std::function<void(Canvas&)> onPaint) = 0;
+  virtual std::unique_ptr<Bitmap> loadBitmap(const std::string& name) = 0;
+  // An off-screen drawing surface of w x h pixels; null where there is none.
+  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
+
+  // Window-message timers: a tick due while the thread is busy comes once,
+  // when the loop is next free, after input and painting.
+  virtual int startTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
+  virtual void stopTimer(int id) = 0;
+
+  virtual void runMessageLoop() = 0;
+  virtual void postQuit() = 0;
+};
+
+}  // namespace el

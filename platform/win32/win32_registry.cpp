@@ -1,0 +1,71 @@
+// Reads the values of a key under HKEY_LOCAL_MACHINE: the value names in
+// enumeration order, then each value's type and data. Texts come back as
+// Windows-1251, like every text of the program.
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_serial.h"
+
+namespace win32 {
+
+namespace {
+
+bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+class Win32Registry : public el::Registry {
+ public:
+  std::optional<std::vector<el::RegistryValue>> localMachineValues(const std::string& path) override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide1251(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return std::nullopt;
+    DWORD count = 0, longestName = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                         &longestName, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return std::nullopt;
+    }
+    std::vector<win32::WideText> names;
+    std::vector<wchar_t> buf(longestName + 1);
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD len = static_cast<DWORD>(buf.size());
+      if (RegEnumValueW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
+      win32::WideText name{len};
+      std::copy(buf.begin(), buf.begin() + len, name.data());
+      names.push_back(std::move(name));
+    }
+    std::vector<el::RegistryValue> values;
+    for (const win32::WideText& name : names) values.push_back(read(key, name));
+    RegCloseKey(key);
+    return values;
+  }
+
+ private:
+  // A value that cannot be read comes back with no type and no data.
+  static el::RegistryValue read(HKEY key, const win32::WideText& name) {
+    el::RegistryValue v;
+    v.name = from1251Wide(name.c_str(), name.size());
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return v;
+    std::vector<BYTE> data(size);
+    if (size && RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+      return v;
+    v.type = type;
+    if (isText(type))
+      v.data = from1251Wide(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+    else
+      v.data.assign(reinterpret_cast<const char*>(data.data()), size);
+    return v;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<el::Registry> makeWin32Registry() { return std::make_unique<Win32Registry>(); }
+
+}  // namespace win32

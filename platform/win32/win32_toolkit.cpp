@@ -1,0 +1,261 @@
+// The window toolkit on plain Win32. Every text crosses in Windows-1251 and
+// goes to the wide functions, so Russian shows whatever the ANSI code page.
+#include "platform/win32/win32_toolkit.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_text.h"
+
+namespace win32 {
+
+namespace {
+
+const wchar_t kTimerClass[] = L"TxRxFinderTimers";
+// How far the combo box's list drops below its edit field.
+constexpr int kDropDownHeight = 160;
+
+LRESULT CALLBACK timerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    if (auto* tk = reinterpret_cast<Toolkit*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) tk->tick(wp);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+Toolkit::Toolkit(HINSTANCE instance) : instance_(instance) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+  registerClasses(instance_);
+}
+
+Toolkit::~Toolkit() {
+  if (timerWindow_) DestroyWindow(timerWindow_);
+  for (HICON h : icons_) DestroyIcon(h);
+}
+
+el::Size Toolkit::screenSize() const {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
+  auto s = std::make_unique<WindowState>();
+  s->setColor(color);
+  s->fonts = &fonts_;
+  return s;
+}
+
+HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
+  int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+  int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
+  HICON h = nullptr;
+  // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
+  if (!name.empty()) {
+    h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
+    if (h) icons_.push_back(h);
+  }
+  // A form without an icon of its own shows its owner's.
+  if (!h && owner)
+    h = reinterpret_cast<HICON>(SendMessageW(owner, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0));
+  return h;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& caption,
+                                                           const std::string& iconName) {
+  auto s = newState(el::Color::sys(el::kColorBtnFace));
+  // Zero size and off every screen: it exists for its taskbar entry only.
+  HWND h = CreateWindowExW(WS_EX_APPWINDOW, kAppClass, wide1251(caption).c_str(),
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -32000, -32000, 0,
+                           0, nullptr, nullptr, instance_, nullptr);
+  attach(h, s.get());
+  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(iconName, true, nullptr)));
+  SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(iconName, false, nullptr)));
+  appWindow_ = h;
+  auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
+  w->bounds_ = {-32000, -32000, 0, 0};
+  return w;
+}
+
+void Toolkit::showAppWindow(el::NativeWindow& app) { ShowWindow(handleOf(app), SW_SHOWNA); }
+
+std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
+                                                    el::NativeWindow* owner,
+                                                    std::function<void()> onClose) {
+  auto s = newState(o.color);
+  s->onClick = std::move(onClose);
+  HWND ownerWindow = owner ? handleOf(*owner) : nullptr;
+  // A dialog frame: caption and close box, no sizing border, no min/max box.
+  HWND h = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kFormClass,
+                           wide1251(o.caption).c_str(),
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                           o.bounds.left, o.bounds.top, o.bounds.width, o.bounds.height,
+                           ownerWindow, nullptr, instance_, nullptr);
+  attach(h, s.get());
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
+  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow)));
+  SendMessageW(h, WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(icon(o.iconName, false, ownerWindow)));
+  if (ownerWindow && ownerWindow == appWindow_) {
+    if (WindowState* app = stateOf(appWindow_)) app->mainForm = h;
+  }
+  auto f = std::make_unique<Form>(std::move(s));
+  f->bounds_ = o.bounds;
+  return f;
+}
+
+HWND Toolkit::createChild(el::NativeWindow& parent, const wchar_t* windowClass,
+                          const std::string& text, DWORD style, DWORD exStyle,
+                          const el::ControlOptions& o, int height, WindowState& state) {
+  style |= WS_CHILD;
+  if (o.visible) style |= WS_VISIBLE;
+  if (!o.enabled) style |= WS_DISABLED;
+  // Children are created at the bottom of the Z order, so Tab follows creation order.
+  HWND h = CreateWindowExW(exStyle, windowClass, wide1251(text).c_str(), style, o.bounds.left,
+                           o.bounds.top, o.bounds.width, height, handleOf(parent),
+                           reinterpret_cast<HMENU>(INT_PTR(nextControlId_++)), instance_, nullptr);
+  attach(h, &state);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
+  return h;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent,
+                                                        const el::ControlOptions& o,
+                                                        const std::string& caption,
+                                                        std::function<void()> onClick) {
+  auto s = newState(o.color);
+  s->onClick = std::move(onClick);
+  createChild(parent, WC_BUTTONW, caption, BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP, 0, o,
+              o.bounds.height, *s);
+  auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
+  w->bounds_ = o.bounds;
+  return w;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent,
+                                                       const el::LabelOptions& o,
+                                                       const std::string& text) {
+  auto s = newState(o.color);
+  DWORD align = o.align == el::Align::Center  ? SS_CENTER
+                : o.align == el::Align::Right ? SS_RIGHT
+                : o.wordWrap                  ? SS_LEFT
+                                              : SS_LEFTNOWORDWRAP;
+  // SS_NOPREFIX: "&" is shown as itself, never as a mnemonic.
+  createChild(parent, WC_STATICW, text, align | SS_NOPREFIX, 0, o, o.bounds.height, *s);
+  auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
+  w->bounds_ = o.bounds;
+  return w;
+}
+
+std::unique_ptr<el::NativeCheckBox> Toolkit::createCheckBox(el::NativeWindow& parent,
+                                                            const el::ControlOptions& o,
+                                                            const std::string& caption) {
+  auto s = newState(o.color);
+  createChild(parent, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP, 0, o, o.bounds.height,
+              *s);
+  auto w = std::make_unique<CheckBox>(std::move(s));
+  w->bounds_ = o.bounds;
+  return w;
+}
+
+std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& parent,
+                                                            const el::ControlOptions& o,
+                                                            std::function<void(int)> onSelect) {
+  auto s = newState(o.color);
+  s->onSelect = std::move(onSelect);
+  // A combo box's window height includes its dropped-down list.
+  createChild(parent, WC_COMBOBOXW, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
+              0, o, o.bounds.height + kDropDownHeight, *s);
+  auto w = std::make_unique<ComboBox>(std::move(s));
+  w->bounds_ = o.bounds;
+  return w;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& parent,
+                                                          const el::PaintBoxOptions& o,
+                                                          std::function<void(el::Canvas&)> onPaint) {
+  auto s = newState(o.color);
+  s->onPaint = std::move(onPaint);
+  s->passMouse = !o.acceptsInput;
+  DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  if (o.frame == el::Frame::StaticEdge) {
+    // A thin line plus a sunken edge: 2 px on every side.
+    style |= WS_BORDER;
+    exStyle |= WS_EX_STATICEDGE;
+  }
+  createChild(parent, kPaintBoxClass, "", style, exStyle, o, o.bounds.height, *s);
+  auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
+  w->bounds_ = o.bounds;
+  return w;
+}
+
+std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
+  auto h = static_cast<HBITMAP>(
+      LoadImageW(instance_, wide1251(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!h) return nullptr;
+  return std::make_unique<GdiBitmap>(h);
+}
+
+int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
+  if (!timerWindow_) {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = timerProc;
+      wc.hInstance = instance_;
+      wc.lpszClassName = kTimerClass;
+      RegisterClassExW(&wc);
+      registered = true;
+    }
+    timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   instance_, nullptr);
+    SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  UINT_PTR id = nextTimer_++;
+  timers_.push_back({id, std::move(onTick)});
+  // WM_TIMER is made only when the queue is otherwise empty and never
+  // queued twice: a busy thread gets one late tick, not a backlog.
+  SetTimer(timerWindow_, id, intervalMs, nullptr);
+  return int(id);
+}
+
+void Toolkit::stopTimer(int id) {
+  if (timerWindow_) KillTimer(timerWindow_, UINT_PTR(id));
+  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+    if (it->id == UINT_PTR(id)) {
+      timers_.erase(it);
+      return;
+    }
+  }
+}
+
+void Toolkit::tick(UINT_PTR id) {
+  for (const TimerEntry& t : timers_) {
+    if (t.id != id) continue;
+    auto onTick = t.onTick;  // the handler may stop its own timer
+    onTick();
+    return;
+  }
+}
+
+void Toolkit::runMessageLoop() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    WindowState* form = root ? stateOf(root) : nullptr;
+    if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  // The loop's end takes every window down with the application window that
+  // owns them all, before the schemas are destroyed.
+  if (appWindow_ && IsWindow(appWindow_)) DestroyWindow(appWindow_);
+  appWindow_ = nullptr;
+}
+
+void Toolkit::postQuit() { PostQuitMessage(0); }
+
+}  // namespace win32

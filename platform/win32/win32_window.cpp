@@ -1,0 +1,395 @@
+// Native windows: wrappers, window classes and their window procedures.
+// The procedures only decode messages and hand them to the callbacks kept in
+// each window's WindowState.
+#include "platform/win32/win32_window.h"
+
+#include <commctrl.h>
+
+#include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_text.h"
+
+namespace win32 {
+
+const wchar_t kAppClass[] = L"TxRxFinderApp";
+const wchar_t kFormClass[] = L"TxRxFinderForm";
+const wchar_t kPaintBoxClass[] = L"TxRxFinderPaintBox";
+
+namespace {
+
+const wchar_t kStateProp[] = L"TxRxFinder.State";
+constexpr UINT kActivateMainForm = WM_APP + 1;
+
+// Text colour of every control: the program's fonts are all black.
+constexpr COLORREF kTextColor = RGB(0, 0, 0);
+
+void detach(HWND hwnd) {
+  if (WindowState* s = stateOf(hwnd)) s->hwnd = nullptr;
+  RemovePropW(hwnd, kStateProp);
+}
+
+// The state of a control reporting its colours: an edit field inside a combo
+// box reports through the combo box, so its parent's state stands for it.
+WindowState* colorStateOf(HWND control, HWND form) {
+  if (WindowState* s = stateOf(control)) return s;
+  HWND parent = GetParent(control);
+  return parent && parent != form ? stateOf(parent) : nullptr;
+}
+
+LRESULT CALLBACK appProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WindowState* s = stateOf(hwnd);
+  switch (msg) {
+    case WM_CLOSE:  // from the taskbar entry: close the main form instead
+      if (s && s->mainForm) SendMessageW(s->mainForm, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ACTIVATE:
+      // The invisible window itself takes no input; pass the activation on
+      // once this message is done with.
+      if (LOWORD(wp) != WA_INACTIVE) PostMessageW(hwnd, kActivateMainForm, 0, 0);
+      return 0;
+    case kActivateMainForm:
+      if (s && s->mainForm && GetActiveWindow() == hwnd && IsWindowVisible(s->mainForm) &&
+          IsWindowEnabled(s->mainForm))
+        SetActiveWindow(s->mainForm);
+      return 0;
+    case WM_ENDSESSION:
+      // Windows is shutting down: no teardown, the system releases everything.
+      if (wp) ExitProcess(0);
+      return 0;
+    case WM_NCDESTROY:
+      detach(hwnd);
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WindowState* s = stateOf(hwnd);
+  if (!s) return DefWindowProcW(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_CLOSE:  // close box, Alt+F4, system menu: the form decides, never DefWindowProc
+      if (s->onClick) s->onClick();
+      return 0;
+    case WM_COMMAND: {
+      WindowState* c = lp ? stateOf(reinterpret_cast<HWND>(lp)) : nullptr;
+      if (!c) return 0;
+      WORD code = HIWORD(wp);
+      if (code == BN_CLICKED && c->onClick) c->onClick();
+      if (code == CBN_SELCHANGE && c->onSelect)
+        c->onSelect(int(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)));
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX: {
+      WindowState* c = colorStateOf(reinterpret_cast<HWND>(lp), hwnd);
+      if (!c || !c->brush) break;
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetTextColor(dc, c->hasTextColor ? colorRef(c->textColor) : kTextColor);
+      SetBkColor(dc, colorRef(c->color));
+      return reinterpret_cast<LRESULT>(c->brush);
+    }
+    case WM_ERASEBKGND: {
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      FillRect(reinterpret_cast<HDC>(wp), &rc, s->brush);
+      return 1;
+    }
+    case WM_ACTIVATE:
+      // Like a dialog: the focus goes back to the control that had it.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd, focus)) s->lastFocus = focus;
+      } else if (!HIWORD(wp)) {
+        HWND target = s->lastFocus;
+        if (!target || !IsWindow(target) || !IsChild(hwnd, target))
+          target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        SetFocus(target ? target : hwnd);
+      }
+      return 0;
+    case WM_NCDESTROY:
+      detach(hwnd);
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void paint(HWND hwnd, WindowState& s) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int w = rc.right, h = rc.bottom;
+  if (w > 0 && h > 0) {
+    // Drawn off screen and copied in one piece, so the picture never flickers.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP buffer = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(mem, buffer);
+    FillRect(mem, &rc, s.brush);
+    GdiCanvas canvas(mem);
+    if (s.onPaint) s.onPaint(canvas);
+    BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(buffer);
+    DeleteDC(mem);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT CALLBACK paintBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  WindowState* s = stateOf(hwnd);
+  if (!s) return DefWindowProcW(hwnd, msg, wp, lp);
+  switch (msg) {
+    case WM_NCHITTEST:
+      if (s->passMouse) return HTTRANSPARENT;
+      break;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT covers every pixel
+    case WM_PAINT:
+      paint(hwnd, *s);
+      return 0;
+    case WM_NCDESTROY:
+      detach(hwnd);
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+void WindowState::setColor(el::Color c) {
+  if (ownBrush && brush) DeleteObject(brush);
+  color = c;
+  ownBrush = !c.isSystem();
+  brush = c.isSystem() ? GetSysColorBrush(c.system) : CreateSolidBrush(colorRef(c));
+}
+
+WindowState::~WindowState() {
+  if (ownBrush && brush) DeleteObject(brush);
+}
+
+WindowState* stateOf(HWND hwnd) { return static_cast<WindowState*>(GetPropW(hwnd, kStateProp)); }
+
+void attach(HWND hwnd, WindowState* state) {
+  state->hwnd = hwnd;
+  SetPropW(hwnd, kStateProp, state);
+}
+
+void registerClasses(HINSTANCE instance) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  wc.lpfnWndProc = appProc;
+  wc.lpszClassName = kAppClass;
+  RegisterClassExW(&wc);
+  wc.lpfnWndProc = formProc;
+  wc.lpszClassName = kFormClass;
+  RegisterClassExW(&wc);
+  wc.lpfnWndProc = paintBoxProc;
+  wc.lpszClassName = kPaintBoxClass;
+  RegisterClassExW(&wc);
+}
+
+HWND handleOf(el::NativeWindow& w) {
+  return static_cast<HWND>(w.nativeHandle());
+}
+
+void Owned::destroy() {
+  // The application window takes every window down with it when the loop
+  // ends; what is left here is only what still exists.
+  if (s_->tooltip && IsWindow(s_->tooltip)) DestroyWindow(s_->tooltip);
+  HWND h = s_->hwnd;
+  if (h && IsWindow(h)) {
+    RemovePropW(h, kStateProp);
+    s_->hwnd = nullptr;
+    DestroyWindow(h);
+  }
+}
+
+template <class Base>
+Native<Base>::~Native() {
+  destroy();
+}
+
+template <class Base>
+void Native<Base>::setText(const std::string& text) {
+  if (s_->hwnd) SetWindowTextW(s_->hwnd, wide1251(text).c_str());
+}
+
+template <class Base>
+void Native<Base>::setVisible(bool visible) {
+  if (s_->hwnd) ShowWindow(s_->hwnd, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+template <class Base>
+bool Native<Base>::visible() const {
+  return s_->hwnd && IsWindowVisible(s_->hwnd);
+}
+
+template <class Base>
+void Native<Base>::invalidate() {
+  if (s_->hwnd) InvalidateRect(s_->hwnd, nullptr, FALSE);
+}
+
+template <class Base>
+void Native<Base>::setColor(el::Color c) {
+  s_->setColor(c);
+  invalidate();
+}
+
+template <class Base>
+void Native<Base>::setTooltip(const std::string& text) {
+  setTooltipText(text);
+}
+
+void Owned::setTooltipText(const std::string& text) {
+  HWND tool = s_->hwnd;
+  if (!tool) return;
+  // The tool itself and, for a combo box, its edit field, where the pointer rests.
+  HWND parts[2] = {tool, GetWindow(tool, GW_CHILD)};
+  if (text.empty()) {
+    if (s_->tooltip) DestroyWindow(s_->tooltip);
+    s_->tooltip = nullptr;
+    return;
+  }
+  WideText wide = wide1251(text);
+  if (!s_->tooltip) {
+    // A static control lets the mouse fall through to its parent unless it
+    // notifies, and then its tooltip never sees the pointer rest on it.
+    wchar_t cls[16] = L"";
+    GetClassNameW(tool, cls, 16);
+    if (!lstrcmpiW(cls, WC_STATICW))
+      SetWindowLongPtrW(tool, GWL_STYLE, GetWindowLongPtrW(tool, GWL_STYLE) | SS_NOTIFY);
+    s_->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  GetAncestor(tool, GA_ROOT), nullptr,
+                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(tool, GWLP_HINSTANCE)),
+                                  nullptr);
+    if (!s_->tooltip) return;
+    for (HWND part : parts) {
+      if (!part) continue;
+      TTTOOLINFOW ti{};
+      ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
+      ti.hwnd = part;
+      ti.uId = 1;
+      ti.uFlags = TTF_SUBCLASS;  // the control sees the mouse through the tool's own messages
+      ti.lpszText = wide.data();
+      GetClientRect(part, &ti.rect);
+      SendMessageW(s_->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
+    SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(5000, 0));
+    if (s_->fonts)
+      SendMessageW(s_->tooltip, WM_SETFONT,
+                   reinterpret_cast<WPARAM>(s_->fonts->get(el::Font{"Tahoma", 8})), FALSE);
+    return;
+  }
+  for (HWND part : parts) {
+    if (!part) continue;
+    TTTOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = part;
+    ti.uId = 1;
+    ti.lpszText = wide.data();
+    SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
+template <class Base>
+void Native<Base>::setTextColor(el::Color c) {
+  s_->textColor = c;
+  s_->hasTextColor = true;
+  invalidate();
+}
+
+template class Native<el::NativeWindow>;
+template class Native<el::NativeForm>;
+template class Native<el::NativeCheckBox>;
+template class Native<el::NativeComboBox>;
+
+void Form::showActive() {
+  ShowWindow(s_->hwnd, SW_SHOW);
+  SetForegroundWindow(s_->hwnd);
+  SetActiveWindow(s_->hwnd);
+}
+
+void Form::hide() { ShowWindow(s_->hwnd, SW_HIDE); }
+
+void Form::activate() {
+  if (!IsWindowVisible(s_->hwnd)) return;
+  SetForegroundWindow(s_->hwnd);
+  SetActiveWindow(s_->hwnd);
+}
+
+void Form::moveTo(int left, int top) {
+  SetWindowPos(s_->hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Form::isActive() const { return s_->hwnd && GetActiveWindow() == s_->hwnd; }
+
+el::Rect Form::bounds() const {
+  RECT r;
+  if (!s_->hwnd || !GetWindowRect(s_->hwnd, &r)) return bounds_;
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+bool CheckBox::checked() const {
+  return SendMessageW(s_->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void CheckBox::setChecked(bool on) {
+  SendMessageW(s_->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void ComboBox::addItem(const std::string& text) {
+  SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(text).c_str()));
+}
+
+int ComboBox::itemCount() const {
+  LRESULT n = SendMessageW(s_->hwnd, CB_GETCOUNT, 0, 0);
+  return n == CB_ERR ? 0 : int(n);
+}
+
+int ComboBox::selectedIndex() const {
+  LRESULT i = SendMessageW(s_->hwnd, CB_GETCURSEL, 0, 0);
+  return i == CB_ERR ? -1 : int(i);
+}
+
+void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0); }
+
+std::string ComboBox::itemText(int index) const {
+  LRESULT len = SendMessageW(s_->hwnd, CB_GETLBTEXTLEN, WPARAM(index), 0);
+  if (len == CB_ERR) return {};
+  WideText text{size_t(len)};
+  len = SendMessageW(s_->hwnd, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+  if (len == CB_ERR) return {};
+  return from1251Wide(text.c_str(), size_t(len));
+}
+
+void ComboBox::clear() { SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0); }
+
+Fonts::~Fonts() {
+  for (Entry& e : fonts_) DeleteObject(e.handle);
+}
+
+HFONT Fonts::get(const el::Font& font) {
+  for (Entry& e : fonts_)
+    if (e.name == font.name && e.points == font.points) return e.handle;
+  HDC screen = GetDC(nullptr);
+  int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // A negative height asks for the character height, without internal leading.
+  HFONT handle = CreateFontW(-el::fontHeightPixels(font.points, dpiY), 0, 0, 0, FW_NORMAL, FALSE,
+                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             wide1251(font.name).c_str());
+  fonts_.push_back({font.name, font.points, handle});
+  return handle;
+}
+
+}  // namespace win32

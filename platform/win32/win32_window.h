@@ -1,0 +1,132 @@
+// The native windows behind the toolkit's interfaces: one wrapper per window,
+// found from its HWND through a window property, so that the window
+// procedures (which only decode messages) can reach the callbacks.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit.h"
+
+namespace win32 {
+
+class Fonts;
+
+// What the window procedures need to know of a window.
+struct WindowState {
+  HWND hwnd = nullptr;
+  el::Color color;
+  el::Color textColor;
+  bool hasTextColor = false;
+  HBRUSH brush = nullptr;  // background, and the colour reported to controls
+  bool ownBrush = false;
+  std::function<void()> onClick;       // button; WM_CLOSE of a form
+  std::function<void(int)> onSelect;   // combo box
+  std::function<void(el::Canvas&)> onPaint;  // paint box
+  bool passMouse = false;      // paint box that takes no input
+  bool tabNavigation = false;  // form
+  HWND lastFocus = nullptr;    // form: the control to give the focus back to
+  HWND mainForm = nullptr;     // application window: the form it stands for
+  HWND tooltip = nullptr;
+  Fonts* fonts = nullptr;
+
+  void setColor(el::Color c);
+  ~WindowState();
+};
+
+WindowState* stateOf(HWND hwnd);
+void attach(HWND hwnd, WindowState* state);
+
+// Registers the program's window classes once.
+void registerClasses(HINSTANCE instance);
+extern const wchar_t kAppClass[];
+extern const wchar_t kFormClass[];
+extern const wchar_t kPaintBoxClass[];
+
+// The state every wrapper owns; a common base so that any NativeWindow this
+// toolkit made can give its handle.
+class Owned {
+ public:
+  explicit Owned(std::unique_ptr<WindowState> s) : s_(std::move(s)) {}
+  virtual ~Owned() = default;
+  HWND hwnd() const { return s_->hwnd; }
+  WindowState& state() { return *s_; }
+  el::Rect bounds_;  // as created: for controls, relative to the parent
+
+ protected:
+  // Shared by every Native<Base> rather than repeated in each of them.
+  void destroy();
+  void setTooltipText(const std::string& text);
+
+  std::unique_ptr<WindowState> s_;  // attached to the HWND
+};
+
+// The handle behind any wrapper this toolkit made.
+HWND handleOf(el::NativeWindow& w);
+
+// Shared NativeWindow behaviour for every kind of wrapper.
+template <class Base>
+class Native : public Base, public Owned {
+ public:
+  explicit Native(std::unique_ptr<WindowState> s) : Owned(std::move(s)) {}
+  ~Native() override;
+  void setText(const std::string& text) override;
+  void setVisible(bool visible) override;
+  bool visible() const override;
+  void invalidate() override;
+  void setTooltip(const std::string& text) override;
+  el::Rect bounds() const override { return bounds_; }
+  void setColor(el::Color c) override;
+  void setTextColor(el::Color c) override;
+  void* nativeHandle() const override { return s_->hwnd; }
+};
+
+class Form : public Native<el::NativeForm> {
+ public:
+  using Native::Native;
+  void showActive() override;
+  void hide() override;
+  void activate() override;
+  void moveTo(int left, int top) override;
+  bool isActive() const override;
+  void enableTabNavigation() override { s_->tabNavigation = true; }
+  el::Rect bounds() const override;
+};
+
+class CheckBox : public Native<el::NativeCheckBox> {
+ public:
+  using Native::Native;
+  bool checked() const override;
+  void setChecked(bool on) override;
+};
+
+class ComboBox : public Native<el::NativeComboBox> {
+ public:
+  using Native::Native;
+  void addItem(const std::string& text) override;
+  int itemCount() const override;
+  int selectedIndex() const override;
+  void select(int index) override;
+  std::string itemText(int index) const override;
+  void clear() override;
+};
+
+// Fonts by name and point size, made once and kept for the program's life.
+class Fonts {
+ public:
+  ~Fonts();
+  HFONT get(const el::Font& font);
+
+ private:
+  struct Entry {
+    std::string name;
+    int points;
+    HFONT handle;
+  };
+  std::vector<Entry> fonts_;
+};
+
+}  // namespace win32
