@@ -529,10 +529,10 @@ class Wine:
         _run(["wineserver", "-k"], env=self.env(), check=False)
         _run(["wineserver", "-w"], env=self.env(), timeout=60, check=False)
 
-    def apply_ports(self):
+    def apply_ports(self, restart=True):
         """Puts wanted_ports ({'COM5': '/path/to/pty', ...}) in force, if it is not already.
-        Stale values and dosdevices links of earlier runs are removed. Restarts the server,
-        so no program may be running."""
+        Stale values and dosdevices links of earlier runs are removed. Restarts the server
+        (or only stops it), so no program may be running."""
         if self._ports_in_force == self.wanted_ports:
             return
         body = "[-HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"
@@ -541,7 +541,8 @@ class Wine:
         self.stop_server()
         for link in (self.prefix / "dosdevices").glob("com*"):
             link.unlink()
-        self.start_server()
+        if restart:
+            self.start_server()
         self._ports_in_force = dict(self.wanted_ports)
 
     def listed_ports(self):
