@@ -80,7 +80,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
-      SerialPort(p.serial, p.registry, serial::lineSettings()),
+      SerialPort(p.serial, p.ports, serial::lineSettings()),
       PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
       OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
@@ -127,7 +127,7 @@ void MainWindowSchema::link() {
   EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
   SerialPort.onFailure = [this](const PortFailure& f) {
     portStatus.show(serial::PortStatus::Source::Port,
-                    serial::failureText(f, platform.serial.errorText(f.error)));
+                    serial::failureText(f, platform.serial.errorText(f.status.code)));
   };
   SerialPort.onOpened = [this] { portStatus.clear(serial::PortStatus::Source::Port); };
   // A search whose timer will not start would never tick, silently.

@@ -158,7 +158,7 @@ TEST(TxSearch, OpensTheSelectedPortAndWritesExactly325ZeroBytesPerTick) {
   EXPECT_FALSE(rig.line.isOpen());  // nothing opened at start-up
   rig.click("Искать TX");
   EXPECT_TRUE(rig.line.isOpen());
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(rig.line.openName, "COM3");
   rig.ui.runFor(800 * 5 + 100);
   EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>(5, kBlock));
   rig.click("Стоп");
@@ -200,20 +200,14 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
-// A pulled adapter leaves the port open with every read failing. Whichever
-// way the read fails, the needle must fall to 0 rather than go on twitching,
-// which would read as "RX found"; the failure shows on the port label.
-TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
-  using Step = fake::FakeSerial::Step;
-  struct Case {
-    Step step;
-    el::IoStatus how;
-  } cases[] = {
-      {Step::BytesWaiting, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::WaitFailed},
-  };
-  for (const Case& c : cases) {
+// A pulled adapter leaves the port open with every read failing; a read
+// that ran out of its time loses the port. Whichever way the read fails, the
+// needle must fall to 0 rather than go on twitching, which would read as
+// "RX found"; the failure shows on the port label.
+TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
+  using Call = fake::FakeSerial::Call;
+  using E = el::SerialError;
+  for (E e : {E::Removed, E::Other, E::TimedOut}) {
     SchemaRig rig;
     rig.ports({"COM3"});
     auto& s = rig.start();
@@ -221,14 +215,13 @@ TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
     rig.click("Искать RX");
     rig.ui.runFor(1500);
     ASSERT_TRUE(s.GaugeTimer.running());
-    // The probe's echo is waiting when the adapter goes, so a read is tried.
-    rig.line.fail(c.step, el::syserr::kBadCommand, c.how);
-    rig.line.fail(Step::Write, el::syserr::kBadCommand);
+    rig.line.fail(Call::Read, e, 22);
+    rig.line.fail(Call::Write, E::Removed, 22);
     rig.ui.runFor(700);
-    EXPECT_FALSE(s.GaugeTimer.running()) << int(c.step) << " " << int(c.how);
+    EXPECT_FALSE(s.GaugeTimer.running()) << int(e);
     EXPECT_EQ(rig.needle(), 0);
     EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
-    EXPECT_TRUE(s.SerialPort.isOpen());
+    EXPECT_EQ(s.SerialPort.isOpen(), e != E::TimedOut);
     EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
     std::vector<int> after = rig.needleSteps(1500);
     EXPECT_EQ(after, std::vector<int>{0});
@@ -318,7 +311,7 @@ TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
   rig.ui.runFor(801);
   EXPECT_EQ(rig.trace, (std::vector<std::string>{
                            "serial write 325", "lamp on", "sound wave0 async", "text TX включён",
-                           "serial bytesWaiting", "serial read 100",
+                           "serial read 100",
                            "text ",  // the echo label: the block's zero bytes show as nothing
                        }));
 }
@@ -337,12 +330,12 @@ TEST(RxSearch, ATickReadsComparesAndDiscardsOnAMatchBeforeTheNextProbe) {
   rig.startTrace();
   rig.ui.runFor(1);  // the next tick, due at once
   EXPECT_EQ(rig.trace, (std::vector<std::string>{
-                           "serial bytesWaiting", "serial read 5", "text 12345", "timer start 25",
-                           "serial purge 8", "serial write 5", "lamp off", "text RX включён",
+                           "serial read 100", "text 12345", "timer start 25", "serial discardInput",
+                           "serial write 5", "lamp off", "text RX включён",
                        }));
 }
 
-// A read takes what is waiting, up to 100 bytes.
+// A read asks for up to 100 bytes and takes what is waiting of them.
 TEST(RxSearch, AReadTakesWhatIsWaitingUpTo100Bytes) {
   for (size_t waiting : {5u, 100u, 150u}) {
     SchemaRig rig;
@@ -354,26 +347,26 @@ TEST(RxSearch, AReadTakesWhatIsWaitingUpTo100Bytes) {
     rig.line.deliver(std::string(waiting, 'x'));
     rig.startTrace();
     rig.ui.runFor(1);
-    size_t read = std::min<size_t>(waiting, 100);
-    EXPECT_EQ(rig.trace.at(1), "serial read " + std::to_string(read)) << waiting;
-    EXPECT_EQ(s.EchoLabel.text(), el::Value::text(std::string(read, 'x'))) << waiting;
+    EXPECT_EQ(rig.trace.at(0), "serial read 100") << waiting;
+    EXPECT_EQ(s.EchoLabel.text(), el::Value::text(std::string(std::min<size_t>(waiting, 100), 'x')))
+        << waiting;
   }
 }
 
 // Стоп's steps in order. The Stop sound plays to its end before the port is
-// purged and closed; the captions come back after that, and the needle's
-// timer stops before the RX ticks do.
+// closed; the captions come back after that, and the needle's timer stops
+// before the RX ticks do.
 TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
   struct Case {
     const char* search;  // Стоп comes after its first tick, or while the needle is off zero
     std::vector<std::string> steps;
   } cases[] = {
       {"Искать TX",
-       {"timer stop 800", "lamp off", "sound wave1", "serial purge 15", "serial close",
-        "text Искать TX", "text Искать RX", "text Искать RX"}},
+       {"timer stop 800", "lamp off", "sound wave1", "serial close", "text Искать TX",
+        "text Искать RX", "text Искать RX"}},
       {"Искать RX",
-       {"lamp off", "needle 0", "sound wave1", "serial purge 15", "serial close", "text Искать TX",
-        "text Искать RX", "timer stop 25", "timer stop 80", "text Искать RX"}},
+       {"lamp off", "needle 0", "sound wave1", "serial close", "text Искать TX", "text Искать RX",
+        "timer stop 25", "timer stop 80", "text Искать RX"}},
   };
   for (const Case& c : cases) {
     SchemaRig rig;
