@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wine locales
   wine python3-pytest python3-xlib
   libudev-dev pkg-config
+  graphviz  # the wiring diagrams (tools/wiring)
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8
