@@ -24,14 +24,14 @@ void installStyle() {
       "* { " + font + " }\n"
       // The frame, with or without a compositor: the border is the frame,
       // there is no shadow and no rounding.
-      "window.txrx-frame decoration, window.txrx-frame.solid-csd decoration {"
+      ".txrx-frame decoration, .txrx-frame.solid-csd decoration {"
       "  margin: 0; padding: 0; border: " + frame + " solid #c0bdb8; border-radius: 0; box-shadow: none; }\n"
-      "window.txrx-frame headerbar, window.txrx-frame.solid-csd headerbar {"
+      ".txrx-frame headerbar, .txrx-frame.solid-csd headerbar {"
       "  min-height: " + caption + "; padding: 0 1px 0 3px; margin: 0; border: 0; border-radius: 0;"
       "  box-shadow: none; }\n"
-      "window.txrx-frame headerbar label.title { " + bold + " padding: 0 0 0 3px; }\n"
-      "window.txrx-frame headerbar:backdrop label.title { color: #8b8e8f; }\n"
-      "window.txrx-frame headerbar button.titlebutton { min-height: 14px; min-width: 16px; padding: 0 1px;"
+      ".txrx-frame headerbar label.title { " + bold + " padding: 0 0 0 3px; }\n"
+      ".txrx-frame headerbar:backdrop label.title { color: #8b8e8f; }\n"
+      ".txrx-frame headerbar button.titlebutton { min-height: 14px; min-width: 16px; padding: 0 1px;"
       "  margin: 0; border-radius: 2px; }\n"
       // Controls of the Windows sizes.
       "window.txrx button { min-height: 0; min-width: 0; padding: 0 3px; border-radius: 3px; }\n"

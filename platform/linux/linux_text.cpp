@@ -68,6 +68,9 @@ std::string cp1251(const std::string& s) {
       if ((c & 0xC0) != 0x80) ok = false;
       cp = cp << 6 | (c & 0x3F);
     }
+    // Overlong forms and surrogates are malformed too.
+    static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kLeast[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
     if (!ok) {
       out += '?';
       ++i;  // resynchronise on the next byte

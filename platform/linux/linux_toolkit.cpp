@@ -135,6 +135,7 @@ void showMessage(const std::string& text, const std::string& caption) {
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
                                           "%s", utf8(text).c_str());
   addTitleBar(GTK_WINDOW(box), caption, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);  // Enter answers it
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   g_signal_connect(box, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
                      gtk_window_present(GTK_WINDOW(w));
