@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-wine
   wine python3-pytest python3-xlib
-  libgtk-3-dev libasound2-dev pkg-config fonts-liberation2 adwaita-icon-theme
+  libgtk-3-dev libasound2-dev libudev-dev pkg-config fonts-liberation2 adwaita-icon-theme
 )
 
 missing=()
