@@ -96,6 +96,19 @@ gboolean onMapped(GtkWidget* w, GdkEvent*, gpointer form) {
   return FALSE;
 }
 
+// A click makes its window the active one, as window managers do; without
+// one (a bare X server) nothing else would. Seen before GTK hands the click
+// to the control under the pointer, which may keep it to itself.
+void onAnyEvent(GdkEvent* e, gpointer) {
+  if (e->type == GDK_BUTTON_PRESS && e->button.window) {
+    gpointer data = nullptr;
+    gdk_window_get_user_data(gdk_window_get_toplevel(e->button.window), &data);
+    if (data && GTK_IS_WINDOW(data) && kindOf(GTK_WIDGET(data)) && !gtk_window_is_active(GTK_WINDOW(data)))
+      gtk_window_present_with_time(GTK_WINDOW(data), gdk_event_get_time(e));
+  }
+  gtk_main_do_event(e);
+}
+
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer form) {
   auto* f = static_cast<Form*>(form);
   if (f->onClose) f->onClose();
@@ -128,6 +141,7 @@ bool startGtk(int* argc, char*** argv) {
     return false;
   }
   installStyle();
+  gdk_event_handler_set(onAnyEvent, nullptr, nullptr);
   return true;
 }
 
