@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Everything CI checks: setup, both builds, the host unit tests, the fuzz
+# Everything CI checks: setup, the three builds, the host unit tests, the fuzz
 # targets' short run, the serial device under Wine, the end-to-end checks
-# under Wine, and a one-minute soak run (handles, GDI and USER objects and
+# under Wine and of the native Linux program, and a one-minute soak run (handles, GDI and USER objects and
 # memory must stay flat).
 set -euo pipefail
 cd "$(dirname "$0")/.."

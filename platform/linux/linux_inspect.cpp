@@ -69,7 +69,7 @@ std::string control(GtkWidget* w, const char* kind) {
                   ",\"visible\":" + boolean(gtk_widget_is_visible(w)) +
                   ",\"enabled\":" + boolean(gtk_widget_is_sensitive(w)) + ",\"color\":" + colourOf(w);
   gchar* tip = gtk_widget_get_tooltip_text(w);
-  s += ",\"tooltip\":" + quoted(tip);
+  s += ",\"tooltip\":" + quoted(tooltipOf(w) ? tooltipOf(w) : tip);
   g_free(tip);
   if (GTK_IS_TOGGLE_BUTTON(w)) s += std::string(",\"checked\":") + boolean(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w)));
   if (GTK_IS_COMBO_BOX(w)) {

@@ -195,9 +195,52 @@ void Native<Base>::setText(const std::string& text) {
     gtk_button_set_label(GTK_BUTTON(widget_), t.c_str());
 }
 
+namespace {
+
+GQuark tooltipQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-tooltip");
+  return q;
+}
+
+gboolean queryTooltip(GtkWidget* w, gint, gint, gboolean, GtkTooltip* tip, gpointer) {
+  auto* text = static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark()));
+  if (!text || !*text) return FALSE;
+  gtk_tooltip_set_text(tip, text);
+  return TRUE;
+}
+
+bool tooltipShown() {
+  GList* all = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* l = all; l && !shown; l = l->next)
+    shown = g_strcmp0(G_OBJECT_TYPE_NAME(l->data), "GtkTooltipWindow") == 0 && gtk_widget_get_mapped(GTK_WIDGET(l->data));
+  g_list_free(all);
+  return shown;
+}
+
+}  // namespace
+
+const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark())); }
+
+// The text is given when the tooltip is about to show. Setting it through
+// GTK's tooltip-text would ask GTK to look again, which starts the 500 ms
+// delay over: a failure shown anew on every tick of a search would then
+// never get its tooltip on screen. A shown tooltip takes the new text at once.
 template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
-  gtk_widget_set_tooltip_text(widget_, text.empty() ? nullptr : utf8(text).c_str());
+  std::string t = utf8(text);
+  const char* old = tooltipOf(widget_);
+  if (t == (old ? old : "")) return;
+  bool had = old && *old;
+  if (!tooltipConnected_) {
+    g_signal_connect(widget_, "query-tooltip", G_CALLBACK(queryTooltip), nullptr);
+    tooltipConnected_ = true;
+  }
+  g_object_set_qdata_full(G_OBJECT(widget_), tooltipQuark(), g_strdup(t.c_str()), g_free);
+  if (had != !t.empty())
+    gtk_widget_set_has_tooltip(widget_, !t.empty());
+  else if (tooltipShown())
+    gtk_widget_trigger_tooltip_query(widget_);
 }
 
 template class Native<el::NativeWindow>;

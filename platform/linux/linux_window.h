@@ -27,6 +27,8 @@ void setClient(GtkWidget* window, GtkWidget* client);
 GtkWidget* containerOf(el::NativeWindow& w);
 // The kind of widget for the diagnostic tree ("form", "button", ...).
 const char* kindOf(GtkWidget* w);
+// The tooltip text a widget of this toolkit shows (UTF-8), or null.
+const char* tooltipOf(GtkWidget* w);
 
 // What every wrapper shares.
 class Owned {
@@ -49,6 +51,7 @@ class Owned {
  protected:
   GtkWidget* widget_;
   GtkCssProvider* css_ = nullptr;
+  bool tooltipConnected_ = false;
   bool destroyed_ = false;
 };
 
@@ -62,12 +65,15 @@ class Native : public Base, public Owned {
   void invalidate() override { gtk_widget_queue_draw(widget_); }
   void setTooltip(const std::string& text) override;
   el::Rect bounds() const override { return bounds_; }
+  // A search shows its failure anew on every tick: only a change restyles.
   void setColor(el::Color c) override {
+    if (c == color_) return;
     color_ = c;
     restyle();
     invalidate();
   }
   void setTextColor(el::Color c) override {
+    if (c == textColor_) return;
     textColor_ = c;
     restyle();
   }

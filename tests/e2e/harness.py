@@ -183,6 +183,9 @@ class Display:
         raise RuntimeError("no free X display number found")
 
     def stop(self):
+        if getattr(self, "_xlib", None) is not None:
+            self._xlib.close()
+            self._xlib = None
         _stop_process(self.proc)
         self.proc = None
 
@@ -194,6 +197,17 @@ class Display:
 
     def screenshot(self):
         return Image.from_ppm(_run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env()).stdout)
+
+    def pixel(self, x, y):
+        """One screen pixel as (r, g, b), read straight from the X server: some
+        milliseconds, where a whole screenshot takes most of a second, so that
+        something blinking can be sampled faster than it blinks."""
+        from Xlib import X, display as xdisplay
+        if getattr(self, "_xlib", None) is None:
+            self._xlib = xdisplay.Display(self.name)
+        image = self._xlib.screen().root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF)
+        b, g, r = image.data[0], image.data[1], image.data[2]  # 24-bit TrueColor: B, G, R, pad
+        return r, g, b
 
     def click(self, x, y, button=1):
         """Clicks at screen coordinates."""

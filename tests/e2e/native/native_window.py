@@ -11,6 +11,19 @@ from main_window import (CLOSE, DARK, GAUGE, LAMP, LIT, PORT_BOX, PORT_LABEL, SE
                          red_pixels)
 
 
+def lamp_colours(win, seconds):
+    """The lamp colours seen over a stretch of time, sampled every few
+    milliseconds: a search toggles the lamp every tick, some 200 ms."""
+    ox, oy = win.client_origin()
+    x, y = ox + LAMP[0] + 25, oy + LAMP[1] + 8
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(win.display.pixel(x, y))
+        time.sleep(0.01)
+    return seen
+
+
 def main_record(app):
     record = app.window(TITLE)
     assert record, "the main window is not there"

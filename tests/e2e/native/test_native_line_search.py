@@ -48,12 +48,7 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
     app, main = started
     idle_buttons = nw.client_shot(main, (165, 63, 105, 44))
     nw.click(main, nw.SEARCH_TX)
-    colours = set()
-    deadline = time.monotonic() + 5
-    while time.monotonic() < deadline:
-        colours.add(nw.lamp_colour(main))
-        time.sleep(0.15)
-    assert nw.LIT in colours and nw.DARK in colours
+    assert {nw.LIT, nw.DARK} <= nw.lamp_colours(main, 5)
     keep_picture(main, "native-tx-search.png")
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
