@@ -77,7 +77,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
-      SerialPort(p.serial, p.registry, serial::lineSettings()),
+      SerialPort(p.serial, p.ports, serial::lineSettings()),
       PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
       OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
@@ -123,7 +123,7 @@ void MainWindowSchema::link() {
   el::link(OpenHub.out(1), SerialPort, &ComAsync::open);
   el::link(CloseHub.out(1), SerialPort, &ComAsync::close);
   SerialPort.onFailure = [this](const PortFailure& f) {
-    portStatus.show(serial::failureText(f, platform.serial.errorText(f.error)));
+    portStatus.show(serial::failureText(f, platform.serial.errorText(f.status.code)));
   };
   SerialPort.onOpened = [this] { portStatus.clear(); };
   el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);

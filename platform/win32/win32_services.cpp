@@ -1,4 +1,4 @@
-// Performance counter, resources, registry and sound on the Win32 API.
+// Performance counter, resources and sound on the Win32 API.
 #include "platform/win32/win32_services.h"
 
 #include <windows.h>

@@ -174,16 +174,6 @@ class FakeResources : public Resources {
   std::map<std::pair<std::string, int>, std::string> data_;
 };
 
-class FakeRegistry : public Registry {
- public:
-  std::optional<std::vector<RegistryValue>> localMachineValues(const std::string& path) override {
-    auto it = keys.find(path);
-    if (it == keys.end()) return std::nullopt;
-    return it->second;
-  }
-  std::map<std::string, std::vector<RegistryValue>> keys;
-};
-
 class FakeSound : public Sound {
  public:
   explicit FakeSound(FakeClock& clock) : clock_(clock) {}

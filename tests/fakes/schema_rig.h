@@ -15,10 +15,10 @@ struct SchemaRig {
   FakeClock clock;
   FakeToolkit ui{clock};
   FakeResources resources;
-  FakeRegistry registry;
+  FakePortList portList;
   FakeSound sound{clock};
   FakeSerial line{&clock};
-  el::Platform platform{ui, clock, resources, registry, sound, line};
+  el::Platform platform{ui, clock, resources, portList, sound, line};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   SchemaRig() {
@@ -28,11 +28,10 @@ struct SchemaRig {
     // The RX sound plays 221.3 ms to its end; the TX sound returns at once.
     sound.imageLengthMs = [](const std::string& img) { return img == "wave1" ? 221.3 : 247.5; };
   }
-  // Registered ports, in registry order; each one exists as a device.
+  // Listed ports, in the system's order; each one exists.
   void ports(std::initializer_list<const char*> names) {
-    auto& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
     for (const char* n : names) {
-      values.push_back({std::string("\\Device\\") + n, el::kRegSz, std::string(n) + '\0'});
+      portList.add(std::string(n) + '\0');
       line.addPort(n);
     }
   }

@@ -154,7 +154,7 @@ TEST(TxSearch, OpensTheSelectedPortAndWritesExactly325ZeroBytesPerTick) {
   EXPECT_FALSE(rig.line.isOpen());  // nothing opened at start-up
   rig.click("Искать TX");
   EXPECT_TRUE(rig.line.isOpen());
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(rig.line.openName, "COM3");
   rig.ui.runFor(800 * 5 + 100);
   EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>(5, kBlock));
   rig.click("Стоп");
@@ -196,20 +196,14 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
-// A pulled adapter leaves the port open with every read failing. Whichever
-// way the read fails, the needle must fall to 0 rather than go on twitching,
-// which would read as "RX found"; the failure shows on the port label.
-TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
-  using Step = fake::FakeSerial::Step;
-  struct Case {
-    Step step;
-    el::IoStatus how;
-  } cases[] = {
-      {Step::BytesWaiting, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::WaitFailed},
-  };
-  for (const Case& c : cases) {
+// A pulled adapter leaves the port open with every read failing; a read
+// that ran out of its time loses the port. Whichever way the read fails, the
+// needle must fall to 0 rather than go on twitching, which would read as
+// "RX found"; the failure shows on the port label.
+TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
+  using Call = fake::FakeSerial::Call;
+  using E = el::SerialError;
+  for (E e : {E::Removed, E::Other, E::TimedOut}) {
     SchemaRig rig;
     rig.ports({"COM3"});
     auto& s = rig.start();
@@ -217,14 +211,13 @@ TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
     rig.click("Искать RX");
     rig.ui.runFor(1500);
     ASSERT_TRUE(s.GaugeTimer.running());
-    // The probe's echo is waiting when the adapter goes, so a read is tried.
-    rig.line.fail(c.step, el::syserr::kBadCommand, c.how);
-    rig.line.fail(Step::Write, el::syserr::kBadCommand);
+    rig.line.fail(Call::Read, e, 22);
+    rig.line.fail(Call::Write, E::Removed, 22);
     rig.ui.runFor(700);
-    EXPECT_FALSE(s.GaugeTimer.running()) << int(c.step) << " " << int(c.how);
+    EXPECT_FALSE(s.GaugeTimer.running()) << int(e);
     EXPECT_EQ(rig.needle(), 0);
     EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
-    EXPECT_TRUE(s.SerialPort.isOpen());
+    EXPECT_EQ(s.SerialPort.isOpen(), e != E::TimedOut);
     EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
     std::vector<int> after = rig.needleSteps(1500);
     EXPECT_EQ(after, std::vector<int>{0});

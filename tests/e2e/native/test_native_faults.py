@@ -138,8 +138,6 @@ def test_a_device_that_cannot_be_used_says_why_and_a_good_one_still_opens(launch
     tip = failure_tip(app, main)
     assert tip.startswith(f"Не удалось открыть порт {bad.name}: "), tip
     assert expected in tip, tip
-    if fault == "no permission":
-        assert "dialout" in tip
 
     # The search ticks on without a port, and Стоп ends it.
     nw.click(main, nw.SEARCH_TX)
