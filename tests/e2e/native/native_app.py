@@ -107,6 +107,12 @@ class NativeApp:
             self.kill()
             raise harness.HarnessTimeout(f"program still running after {timeout} s; killed") from None
 
+    def output(self):
+        """What the program printed, less the window trees it was asked for."""
+        self._out.flush()
+        lines = self._out_path.read_bytes().decode("utf-8", errors="replace").splitlines(keepends=True)
+        return "".join(l for l in lines if not l.startswith('{"windows"'))
+
     def stderr(self):
         self._err.flush()
         return (self.cwd / "stderr.txt").read_text(errors="replace")
