@@ -64,6 +64,56 @@ std::string textOf(GtkWidget* w) {
   return "\"\"";
 }
 
+// The widget that shows a control's text: a label, its own or inside a
+// button or check box.
+GtkWidget* textWidget(GtkWidget* w) {
+  if (GTK_IS_LABEL(w)) return w;
+  if (GTK_IS_BUTTON(w)) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+    return child && GTK_IS_LABEL(child) ? child : nullptr;
+  }
+  return nullptr;
+}
+
+std::string size(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
+
+// What a text needs and has: its widest line and all its lines' height in
+// the widget's own font, unwrapped, against the room the widget gives it.
+std::string fit(GtkWidget* w) {
+  if (GtkWidget* label = textWidget(w)) {
+    PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(GTK_LABEL(label)));
+    pango_layout_set_width(layout, -1);
+    int need = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &need, &height);
+    g_object_unref(layout);
+    return ",\"need\":" + size(need, height) + ",\"room\":" +
+           size(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label));
+  }
+  if (GTK_IS_COMBO_BOX(w)) {
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
+    GdkRectangle area;
+    gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
+    std::string s = ",\"room\":" + size(area.width, area.height) + ",\"measured\":[";
+    // Texts to measure in the field's font, from the switch's companion variable.
+    const char* texts = g_getenv("TXRX_INSPECT_TEXTS");
+    gchar** each = g_strsplit(texts ? texts : "", "\n", -1);
+    bool first = true;
+    for (gchar** t = each; *t; ++t) {
+      if (!**t) continue;
+      PangoLayout* layout = gtk_widget_create_pango_layout(entry, *t);
+      int width = 0, height = 0;
+      pango_layout_get_pixel_size(layout, &width, &height);
+      g_object_unref(layout);
+      s += std::string(first ? "" : ",") + "[" + quoted(*t) + "," + std::to_string(width) + "," +
+           std::to_string(height) + "]";
+      first = false;
+    }
+    g_strfreev(each);
+    return s + "]";
+  }
+  return "";
+}
+
 std::string control(GtkWidget* w, const char* kind) {
   std::string s = "{\"kind\":" + quoted(kind) + ",\"text\":" + textOf(w) + ",\"rect\":" + rectOf(w) +
                   ",\"visible\":" + boolean(gtk_widget_is_visible(w)) +
@@ -90,6 +140,7 @@ std::string control(GtkWidget* w, const char* kind) {
     s += "],\"selected\":" + std::to_string(gtk_combo_box_get_active(GTK_COMBO_BOX(w))) +
          ",\"dropped\":" + boolean(shown);
   }
+  s += fit(w);
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(w)));
   bool focused = focus && (focus == w || gtk_widget_is_ancestor(focus, w));
   return s + ",\"focus\":" + boolean(focused) + "}";

@@ -28,14 +28,14 @@ APP = harness.ROOT / "dist" / "txrx-finder"
 class NativeApp:
     """dist/txrx-finder started with ARGS in its own working folder."""
 
-    def __init__(self, display, exe, args, cwd, user=None):
+    def __init__(self, display, exe, args, cwd, user=None, env=None):
         self.display = display
         self.cwd = Path(cwd)
         self.cwd.mkdir(parents=True, exist_ok=True)
         self._out_path = self.cwd / "stdout.txt"
         self._out = open(self._out_path, "wb")
         self._err = open(self.cwd / "stderr.txt", "wb")
-        env = dict(display.env(), TXRX_INSPECT="1")
+        env = dict(display.env(), TXRX_INSPECT="1", **(env or {}))
         cmd = [str(exe), *map(str, args)]
         if user:
             os.chmod(self.cwd, 0o777)

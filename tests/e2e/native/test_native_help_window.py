@@ -4,6 +4,7 @@ picture and the text, one window however often it is asked for, hidden (never
 destroyed) by "Выход", its close box and Alt+F4, kept where the user moved it,
 and closed with the main window."""
 
+import os
 import time
 
 import pytest
@@ -89,6 +90,8 @@ def test_hidden_at_start_then_shown_centred_with_picture_and_text(screen, starte
 
     shot = help_win.settled_screenshot()
     shot.save_png(harness.BUILD / "shots" / "native-help-window.png")
+    if os.environ.get("E2E_UPDATE_DOCS") == "1":
+        shot.save_png(harness.ROOT / "docs" / "native-help-window.png")
     ox, oy = harness.DIALOG_CLIENT_OFFSET
     face = shot.pixel(ox + 5, oy + 5)
     picture = shot.crop(ox + PICTURE[0], oy + PICTURE[1], PICTURE[2], PICTURE[3])

@@ -12,9 +12,22 @@ import harness
 import native_window as nw
 
 
-def keep_picture(win, name):
+def window_shot(win, lamp_lit=False):
+    """The window as on the screen, taken in milliseconds; with lamp_lit, the
+    first one with the lamp lit."""
+    g = win.geometry()
+    ox, oy = harness.DIALOG_CLIENT_OFFSET
+
+    def shot():
+        image = win.display.grab(g.x, g.y, g.width, g.height)
+        lit = image.pixel(ox + nw.LAMP[0] + 25, oy + nw.LAMP[1] + 8) == nw.LIT
+        return image if lit or not lamp_lit else None
+    return harness.poll(shot, 5, "the lamp lit", interval=0.01)
+
+
+def keep_picture(win, name, lamp_lit=False):
     """Keeps what the user sees; E2E_UPDATE_DOCS=1 also refreshes the README's copy."""
-    shot = win.screenshot()
+    shot = window_shot(win, lamp_lit)
     (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
     shot.save_png(harness.BUILD / "shots" / name)
     if os.environ.get("E2E_UPDATE_DOCS") == "1":
@@ -49,7 +62,7 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
     idle_buttons = nw.client_shot(main, (165, 63, 105, 44))
     nw.click(main, nw.SEARCH_TX)
     assert {nw.LIT, nw.DARK} <= nw.lamp_colours(main, 5)
-    keep_picture(main, "native-tx-search.png")
+    keep_picture(main, "native-tx-search.png", lamp_lit=True)
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
     gaps = [b.start - a.start for a, b in zip(bursts, bursts[1:5])]
