@@ -31,7 +31,9 @@ ButtonSettings button(Rect r, const char* utf8Caption, Value value = {}) {
 }
 ComboBoxSettings portComboBoxSettings() {
   ComboBoxSettings s;
-  s.bounds = {45, 9, 55, 21};
+  // 5 px wider than first drawn: two-digit names ("COM12") need 36 px of
+  // edit field in MS Sans Serif and 55 px left 32, cutting off the number.
+  s.bounds = {45, 9, 60, 21};
   s.items = {};  // starts empty; the port list is filled at start-up
   s.options.color = Color::sys(kColorWindow);
   return s;

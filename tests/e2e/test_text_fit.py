@@ -84,11 +84,9 @@ def test_every_caption_and_help_line_fits_its_control(wine, windows):
 
 @pytest.mark.parametrize("numbers", [
     pytest.param(range(1, 10), id="COM1-COM9"),
-    # Measured: "COM10" to "COM99" are 36 px in Windows' MS Sans Serif 8 pt,
-    # the edit field of the 55-pixel box 32 px (the same on Windows, whose
-    # combo box lays its edit field out the same way).
-    pytest.param(range(10, 100), id="COM10-COM99", marks=pytest.mark.xfail(
-        strict=True, reason="two-digit port names are 4 px wider than the port box's edit field")),
+    # "COM10" to "COM99" are 36 px in MS Sans Serif 8 pt: the reason the
+    # port box is 60 px wide rather than 55 (an edit field of 32 px).
+    pytest.param(range(10, 100), id="COM10-COM99"),
 ])
 def test_port_names_fit_the_port_box(wine, windows, numbers):
     main, _ = windows
