@@ -35,8 +35,10 @@ void installStyle() {
       "  margin: 0; border-radius: 2px; }\n"
       // Controls of the Windows sizes.
       "window.txrx button { min-height: 0; min-width: 0; padding: 0 3px; border-radius: 3px; }\n"
-      "window.txrx entry { min-height: 0; min-width: 0; padding: 0 3px; border-radius: 0; }\n"
-      "window.txrx combobox button.combo { min-height: 0; min-width: 0; padding: 0 1px; }\n"
+      // The field keeps 1 px beside its text, as a Windows edit field does, so
+      // that "ttyUSB0" and "ttyACM0" show whole in the port box.
+      "window.txrx entry { min-height: 0; min-width: 0; padding: 0 1px; border-radius: 0; }\n"
+      "window.txrx combobox button.combo { min-height: 0; min-width: 0; padding: 0; }\n"
       "window.txrx combobox arrow { min-height: 12px; min-width: 12px; }\n"
       "window.txrx checkbutton { padding: 0; }\n"
       "window.txrx check { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }\n"

@@ -46,12 +46,12 @@ def measured(launch, names):
 
 
 @pytest.mark.parametrize("names", [
-    pytest.param([f"ttyS{n}" for n in range(10)], id="ttyS0-ttyS9"),
-    # Measured: "ttyUSB0" is 40 px in Liberation Sans at 11 px, the field of
-    # the 55-pixel box 33 px: the list and the tooltip show the whole name.
-    pytest.param([f"ttyUSB{n}" for n in range(10)] + [f"ttyACM{n}" for n in range(10)], id="ttyUSB-ttyACM",
-                 marks=pytest.mark.xfail(strict=True, reason="ttyUSB and ttyACM names are wider than the port "
-                                                             "box's field")),
+    pytest.param([f"{kind}{n}" for kind in ("ttyS", "ttyUSB", "ttyACM") for n in range(10)], id="one digit"),
+    # Measured: "ttyUSB10" is 46 px in Liberation Sans at 11 px, the field of
+    # the 60-pixel box 43 px: the list and the tooltip show the whole name.
+    pytest.param([f"{kind}{n}" for kind in ("ttyUSB", "ttyACM") for n in range(10, 100)], id="two digits",
+                 marks=pytest.mark.xfail(strict=True, reason="two-digit USB and ACM names are wider than the "
+                                                             "port box's field")),
 ])
 def test_port_names_fit_the_port_box(launch, names):
     widths, room = measured(launch, names)
