@@ -13,7 +13,8 @@ prints what the far end received and whether the needle moved, and keeps
 pictures under build/demo/. It reuses the end-to-end harness (tests/e2e).
 
 --program and --mode say what to drive: the Windows program under Wine (the
-only mode built so far). Everything started here ends with it.
+cable a COM port of the prefix), or the native Linux program (the cable
+passed with --device). Everything started here ends with it.
 """
 
 import argparse
@@ -28,14 +29,20 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e" / "native"))
 
 import harness  # noqa: E402
 import main_window as mw  # noqa: E402
+import native_app  # noqa: E402
+import native_window as nw  # noqa: E402
 
 OUT = ROOT / "build" / "demo"
 # One digit, so that the whole name shows in the port box; real serial devices
 # take the lowest free numbers.
 CABLE = "COM9"
+# The native program lists the cable under its file name, which must not
+# begin with "COM": the program takes such a name for a Windows port number.
+NATIVE_CABLE = "CABLE"
 SEARCH_SECONDS = 3.0
 TX_BLOCK = bytes(325)
 PROBE = b"12345"
@@ -48,6 +55,8 @@ class Failed(Exception):
 class WineProgram:
     """The Windows program under Wine in the prefix of scripts/wine-env.sh; a
     cable is a Ports value of that prefix, removed again at the end."""
+
+    cable = CABLE
 
     def __init__(self, program, display):
         prefix = os.environ.get("WINEPREFIX") or str(ROOT / "build" / "wineprefix")
@@ -68,7 +77,11 @@ class WineProgram:
         return pair.com
 
     def launch(self, args, cwd):
-        return self.wine.launch(self.program, args, cwd=cwd)
+        self.app = self.wine.launch(self.program, args, cwd=cwd)
+        return self.app
+
+    def pick_port(self, main, name):
+        mw.pick_port(self.wine, main, name)
 
     def stop(self):
         self.wine.kill_apps()
@@ -89,14 +102,46 @@ class WineProgram:
         return found
 
 
+class NativeProgram:
+    """The native Linux program; a cable is a --device path, listed under its
+    file name."""
+
+    cable = NATIVE_CABLE
+
+    def __init__(self, program, display):
+        self.program = program
+        self.display = display
+        self.devices = []
+        self.apps = []
+
+    def start(self):
+        pass
+
+    def connect(self, pair):
+        self.devices += ["--device", str(pair.app_side)]
+        return pair.app_side.name
+
+    def launch(self, args, cwd):
+        app = native_app.NativeApp(self.display, self.program, [*self.devices, *args], cwd)
+        self.apps.append(app)
+        return app
+
+    def pick_port(self, main, name):
+        nw.pick_port(self.apps[-1], main, name)
+
+    def stop(self):
+        for app in self.apps:
+            app.kill()
+
+
 def program_for(mode, program, display):
     """The one switch point between the ways of running the program."""
-    program = Path(program or harness.APP_EXE).resolve()
+    program = Path(program or (harness.APP_EXE if mode == "wine" else native_app.APP)).resolve()
     if not program.is_file():
         raise Failed(f"{program} does not exist (scripts/build.sh builds it)")
     if mode == "wine":
         return WineProgram(program, display)
-    raise Failed(f"mode {mode!r} is not built yet")
+    return NativeProgram(program, display)
 
 
 def display_for(on_display):
@@ -164,13 +209,13 @@ def run_demo(args):
     try:
         program = program_for(args.mode, args.program, display)
         program.start()
-        pair = harness.SerialPair(CABLE, out / "pty")
+        pair = harness.SerialPair(program.cable, out / "pty")
         pair.peer.set_echo(True)  # the RX wire: what the program sends comes back
         cable = program.connect(pair)
         app = program.launch([], out / "run")
         main = app.wait_window(mw.TITLE)
         resting = gauge_shot(main)
-        mw.pick_port(program.wine, main, cable)
+        program.pick_port(main, cable)
         print(f"demo: picked {cable}, the simulated cable (display {display.name})")
 
         pair.peer.clear()
@@ -238,7 +283,7 @@ def run_loopback(args):
     try:
         program = program_for(args.mode, args.program, display)
         program.start()
-        pair = harness.SerialPair(CABLE, ROOT / "build" / "loopback")
+        pair = harness.SerialPair(program.cable, ROOT / "build" / "loopback")
         pair.peer.set_echo(True)
         cable = program.connect(pair)
         print(f"run: {cable} is a simulated cable whose RX is looped to its TX: pick it and try the RX search")
@@ -261,7 +306,8 @@ def run_loopback(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--mode", choices=["wine", "native"], default="wine")
-    parser.add_argument("--program", type=Path, help="the program to drive (default dist/txrx-finder.exe)")
+    parser.add_argument("--program", type=Path,
+                        help="the program to drive (default dist/txrx-finder.exe, or dist/txrx-finder natively)")
     sub = parser.add_subparsers(dest="command", required=True)
     demo = sub.add_parser("demo")
     demo.add_argument("--on-display", action="store_true", help="use $DISPLAY rather than a private Xvfb")

@@ -11,7 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-wine locales
   wine python3-pytest python3-xlib
-  libudev-dev pkg-config
+  libgtk-3-dev libasound2-dev libudev-dev pkg-config fonts-liberation2 adwaita-icon-theme
   graphviz  # the wiring diagrams (tools/wiring)
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Everything CI checks: setup, both builds, the host unit tests, the fuzz
+# Everything CI checks: setup, the three builds, the host unit tests, the fuzz
 # targets' short run, the Win32 serial port under Wine, the end-to-end checks
-# under Wine, and a one-minute soak run (handles, GDI and USER objects and
-# memory must stay flat).
+# under Wine and of the native Linux program, and a one-minute soak run
+# (handles, GDI and USER objects and memory must stay flat).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -231,6 +231,11 @@ class Display:
         rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
         return Image(width, height, bytes(rgb))
 
+    def pixel(self, x, y):
+        """One screen pixel as (r, g, b), fast enough to sample something that
+        blinks faster than a whole screenshot can be taken."""
+        return self.grab(x, y, 1, 1).pixel(0, 0)
+
     def click(self, x, y, button=1):
         """Clicks at screen coordinates."""
         self.xdotool("mousemove", x, y, "click", button)
