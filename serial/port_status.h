@@ -1,8 +1,9 @@
-// Shows a failure of the serial channel without a dialog and without
-// stopping anything: the "Порт" label turns red, and it and the port box
-// carry a tooltip saying in plain Russian which port failed and why. The
-// next successful open takes it away. While nothing has failed, the port
-// box's tooltip is the selected port's description, if it has one.
+// Shows a failure of the serial channel, or of a search's timer, without a
+// dialog and without stopping anything: the "Порт" label turns red, and it
+// and the port box carry a tooltip saying in plain Russian what failed and
+// why. The latest failure shows; the next success of the same kind (a port
+// opened, a timer started) takes it away. While nothing has failed, the
+// port box's tooltip is the selected port's description, if it has one.
 #pragma once
 #include <string>
 
@@ -15,15 +16,22 @@ namespace serial {
 // system's own description of the error code (used for the errors that
 // have no plainer wording).
 std::string failureText(const el::PortFailure& f, const std::string& systemText);
+// The sentence shown when a search's timer will not start, so it cannot tick.
+std::string timerFailureText();
 
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
 
 class PortStatus {
  public:
+  // An RX search starts its timer before it opens the port: an open must
+  // not take away a timer's failure.
+  enum class Source { Port, Timer };
+
   PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
-  void show(const std::string& text);
-  void clear();
+  void show(Source source, const std::string& text);
+  // Takes the failure away when it came from `source`.
+  void clear(Source source);
   // The selected port's description; the empty text for none.
   void describe(const std::string& description);
 
@@ -32,6 +40,7 @@ class PortStatus {
   el::NativeWindow& box_;
   std::string text_;
   std::string description_;
+  Source source_ = Source::Port;
 };
 
 }  // namespace serial

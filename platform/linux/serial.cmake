@@ -5,7 +5,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 add_library(linux_serial STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/cp1251.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/linux_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_port_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_serial_port.cpp
