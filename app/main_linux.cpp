@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   lnx::PortDirectory ports(options.devices);
   auto portList = lnx::makeLinuxPortList(ports);
   auto port = lnx::makeLinuxSerialPort(ports);
-  el::Platform platform{ui, clock, resources, *portList, sound, *port};
+  auto descriptions = lnx::makeLinuxPortDescriptions(ports);
+  auto devices = lnx::makeLinuxDeviceWatch();
+  ui.watchInput(devices->fd(), [&devices] { devices->dispatch(); });
+  el::Platform platform{ui,    clock, resources,     *portList,
+                        sound, *port, *descriptions, *devices};
   return app::runProgram(platform, commandLine(argc, argv), lnx::showMessage);
 }

@@ -55,6 +55,9 @@ class Toolkit : public el::Toolkit {
   void stopTimer(int id) override;
   void runMessageLoop() override;
   void postQuit() override;
+  // Runs onReady from the loop whenever fd has input; a negative fd is
+  // never ready.
+  void watchInput(int fd, std::function<void()> onReady);
 
  private:
   GdkPixbuf* icon(const std::string& name);

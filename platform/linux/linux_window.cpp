@@ -321,9 +321,43 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 
 // ---------------------------------------------------------------- combo box
 
+// The list's model has GtkComboBoxText's two columns: the item's text, and
+// an id this program never uses, which holds the note instead; a second,
+// grey cell shows it beside the text in the list, never in the field.
+constexpr int kNoteColumn = 1;
+
 ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
     : Native(combo, "combobox"), onSelect_(std::move(onSelect)) {
   handler_ = g_signal_connect(combo, "changed", G_CALLBACK(changed), this);
+  g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(popupShown), this);
+  GtkCellRenderer* note = gtk_cell_renderer_text_new();
+  g_object_set(note, "foreground", "#808080", nullptr);
+  gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), note, FALSE);
+  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), note, "text", kNoteColumn);
+}
+
+void ComboBox::popupShown(GObject* combo, GParamSpec*, gpointer self) {
+  // GTK says so as the list shows; the list follows changes to its items.
+  gboolean shown = FALSE;
+  g_object_get(combo, "popup-shown", &shown, nullptr);
+  auto* box = static_cast<ComboBox*>(self);
+  if (shown && box->onDropDown_) box->onDropDown_();
+}
+
+void ComboBox::removeItem(int index) {
+  // The active row is kept by reference, so the selection stays on its item,
+  // and the field keeps its text.
+  g_signal_handler_block(widget_, handler_);
+  gtk_combo_box_text_remove(GTK_COMBO_BOX_TEXT(widget_), index);
+  g_signal_handler_unblock(widget_, handler_);
+}
+
+void ComboBox::setItemNote(int index, const std::string& note) {
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
+  GtkTreeIter it;
+  if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
+  std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
+  gtk_list_store_set(GTK_LIST_STORE(model), &it, kNoteColumn, shown.c_str(), -1);
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {

@@ -121,10 +121,15 @@ class ComboBox : public Native<el::NativeComboBox> {
   void select(int index) override;
   std::string itemText(int index) const override;
   void clear() override;
+  void removeItem(int index) override;
+  void setItemNote(int index, const std::string& note) override;
+  void onDropDown(std::function<void()> handler) override { onDropDown_ = std::move(handler); }
 
  private:
   static void changed(GtkComboBox* combo, gpointer self);
+  static void popupShown(GObject* combo, GParamSpec*, gpointer self);
   std::function<void(int)> onSelect_;
+  std::function<void()> onDropDown_;
   gulong handler_ = 0;
 };
 

@@ -54,6 +54,8 @@ const std::vector<Path> kPaths = {
      {{"StopButton", "onClick"}}},
     {"port-pick", "Port pick: the list at start-up, the port opened on a pick",
      {{"MainWindow", "onCreate"}, {"PortComboBox", "onSelect"}}},
+    {"port-list", "Port list: read again on opening the list and after device notices; a port waited for tried again",
+     {{"PortComboBox", "onDropDown"}, {"PortListWatch", "onChange"}}},
     {"tx-search-start", "«Искать TX»: opens the port, starts the ticks, ends an RX search",
      {{"SearchTxButton", "onClick"}}},
     {"rx-search-start", "«Искать RX»: starts the ticks, ends a TX search, opens the port",
@@ -88,6 +90,9 @@ const std::map<std::string, Effect> kEffects = {
     {"ComAsync::write", {}},
     {"ComAsync::close", {}},
     {"ComAsync::purgeInput", {}},
+    {"ComAsync::devicesChanged", {}},
+    {"PortWatch::refresh", {{"onList"}, {}}},
+    {"ComboBox::syncItems", {}},
     {"Timer::start", {}},  // its ticks come later, from the loop: a path of their own
     {"Timer::stop", {}},
     {"LED::toggle", {}},
