@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-wine locales
   wine python3-pytest python3-xlib
   libgtk-3-dev libasound2-dev libudev-dev pkg-config fonts-liberation2 adwaita-icon-theme
+  graphviz  # the wiring diagrams (tools/wiring)
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8

@@ -13,7 +13,5 @@ bash tests/fuzz/run.sh --ci
 # The Win32 serial port against pseudo-terminals, in its own Wine prefix and
 # before the end-to-end run, so the two Wine servers never meet.
 /usr/bin/python3 tests/wine/run_serial_tests.py
-if [ -f tests/e2e/run.sh ]; then
-  bash tests/e2e/run.sh
-fi
+bash tests/e2e/run.sh
 bash bench/soak.sh 60

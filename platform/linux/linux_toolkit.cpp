@@ -297,41 +297,19 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
   GtkWidget* box = placeBoxNew(o.bounds.width, o.bounds.height);
   auto w = std::make_unique<Native<el::NativeWindow>>(box, "paintbox");
   auto* state = w.get();
-  bool framed = o.frame == el::Frame::StaticEdge;
   // Drawn into an image first and copied in one piece, pixel for pixel.
-  setPaint(box, [state, framed, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
+  setPaint(box, [state, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
       PixelCanvas canvas(img);
       canvas.fillRect({0, 0, width, height}, state->color_);
-      if (framed) {
-        // A black line and a sunken edge, 2 pixels on every side.
-        canvas.fillRect({0, 0, width, height}, el::Color::hex(0x000000));
-        canvas.line(1, 1, width - 1, 1, el::Color::sys(16));
-        canvas.line(1, 1, 1, height - 1, el::Color::sys(16));
-        canvas.line(1, height - 2, width - 1, height - 2, el::Color::sys(20));
-        canvas.line(width - 2, 1, width - 2, height - 1, el::Color::sys(20));
-        cairo_surface_t* inner = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width - 4, height - 4);
-        PixelCanvas innerCanvas(inner);
-        innerCanvas.fillRect({0, 0, width - 4, height - 4}, state->color_);
-        if (paint) paint(innerCanvas);
-        cairo_surface_mark_dirty(inner);
-        cairo_surface_mark_dirty(img);
-        cairo_t* c = cairo_create(img);
-        cairo_set_source_surface(c, inner, 2, 2);
-        cairo_paint(c);
-        cairo_destroy(c);
-        cairo_surface_destroy(inner);
-      } else if (paint) {
-        paint(canvas);
-      }
+      if (paint) paint(canvas);
       cairo_surface_mark_dirty(img);
       cairo_set_source_surface(cr, img, 0, 0);
       cairo_paint(cr);
     }
     cairo_surface_destroy(img);
   });
-  if (framed) setInset(box, 2);
   placeControl(*w, parent, o);
   return w;
 }
