@@ -16,7 +16,6 @@ namespace {
 struct PlaceBox {
   GtkFixed parent;
   int width, height;
-  int inset;  // children's rectangles start this far inside (a frame)
 };
 struct PlaceBoxClass {
   GtkFixedClass parentClass;
@@ -58,8 +57,6 @@ void sizeAllocate(GtkWidget* w, GtkAllocation* a) {
       gdk_window_move_resize(gtk_widget_get_window(w), a->x, a->y, a->width, a->height);
     origin.x = origin.y = 0;
   }
-  origin.x += asBox(w)->inset;
-  origin.y += asBox(w)->inset;
   gtk_container_forall(GTK_CONTAINER(w), allocateChild, &origin);
 }
 
@@ -142,8 +139,6 @@ void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
   g_object_set_qdata_full(G_OBJECT(box), paintQuark(), new PaintFn(std::move(paint)),
                           [](gpointer p) { delete static_cast<PaintFn*>(p); });
 }
-
-void setInset(GtkWidget* box, int inset) { asBox(box)->inset = inset; }
 
 GtkWidget* containerOf(el::NativeWindow& w) {
   auto* widget = static_cast<GtkWidget*>(w.nativeHandle());
