@@ -9,7 +9,12 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::Toolkit ui(instance);
+#ifdef BUSY_WAIT_BENCH
+  // The benchmarks' yardstick only, never shipped: every wait spins.
+  win32::PerformanceClock clock(win32::PerformanceClock::Sleeping::Never);
+#else
   win32::PerformanceClock clock;
+#endif
   win32::ModuleResources resources;
   auto registry = win32::makeWin32Registry();
   win32::WaveSound sound;

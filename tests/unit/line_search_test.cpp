@@ -1,6 +1,8 @@
 // The line searches driven through the whole main schema on the fakes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/fakes/schema_rig.h"
 
 using fake::SchemaRig;
@@ -296,4 +298,102 @@ TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
   EXPECT_EQ(played, int(steps.size()) - 1);  // one sound per needle step
   for (auto& p : rig.sound.log)
     if (p.data == "wave1") EXPECT_FALSE(p.async);
+}
+
+// The wait before each read holds the thread: it sleeps for the bulk, is
+// never short, and the read follows at once. No timer tick is delivered
+// inside it, though during an RX search with the echo the gauge's 25 ms
+// timer and the RX timer both fall due meanwhile.
+TEST(LineSearch, EachTickSleepsThroughItsWaitThenReadsWithNothingRunningMeanwhile) {
+  for (const char* search : {"Искать TX", "Искать RX"}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.clock.sleepLateUs = 700;  // a system sleep wakes a little late
+    // The wait's own links, observed on their way through.
+    struct Wait {
+      int64_t from, done = -1, read = -1;
+    };
+    std::vector<Wait> waits;
+    s.ReadHub.out(1).connect([&](const el::Value& v) {
+      waits.push_back({rig.clock.nowUs()});
+      s.ReadDelay.wait(v);
+    });
+    s.ReadDelay.onDone.connect([&](const el::Value& v) {
+      waits.back().done = rig.clock.nowUs();
+      s.ReadRequest.emit(v);
+    });
+    s.SerialPort.onRead.connect([&](const el::Value& v) {
+      waits.back().read = rig.clock.nowUs();
+      s.ReceivedHub.in(v);
+    });
+    rig.click(search);
+    rig.ui.runFor(4000);
+    ASSERT_GE(waits.size(), 4u) << search;
+    ASSERT_EQ(rig.clock.sleeps.size(), waits.size()) << search << ": one sleep per wait";
+    for (size_t i = 0; i < waits.size(); ++i) {
+      const Wait& w = waits[i];
+      const auto& slept = rig.clock.sleeps[i];
+      EXPECT_LE(slept.atUs - w.from, 2) << search << " " << i << ": the sleep comes first";
+      EXPECT_EQ(slept.askedUs, 200000 - el::Sleep::kSpinUs) << search << " " << i;
+      EXPECT_GE(w.done - w.from, 200000) << search << " " << i << ": never short";
+      EXPECT_LE(w.done - w.from, 200000 + 5) << search << " " << i;
+      EXPECT_GE(w.read, w.done) << search << " " << i;
+      EXPECT_LE(w.read - w.done, 5) << search << " " << i << ": the read follows at once";
+      for (int64_t tick : rig.ui.deliveredUs)
+        EXPECT_FALSE(tick > w.from && tick < w.read) << search << " " << i << ": a tick at " << tick;
+    }
+    if (std::string(search) == "Искать RX") EXPECT_TRUE(s.GaugeTimer.running()) << "the echo came back";
+  }
+}
+
+// The raised timer resolution is held while a search runs and only then:
+// however the search ends it is lowered, once; idle, it is never raised.
+TEST(LineSearch, TheTimerResolutionIsRaisedOnlyWhileASearchRuns) {
+  using Step = fake::FakeSerial::Step;
+  struct Case {
+    const char* name;
+    std::function<void(SchemaRig&)> before;  // set up before the search
+    std::vector<const char*> clicks;         // search buttons, 1 s apart
+  } cases[] = {
+      {"TX", nullptr, {"Искать TX"}},
+      {"RX", nullptr, {"Искать RX"}},
+      {"switching TX, RX, TX", nullptr, {"Искать TX", "Искать RX", "Искать TX"}},
+      {"the port fails to open", [](SchemaRig& r) { r.line.fail(Step::CreateFile, el::syserr::kFileNotFound); },
+       {"Искать RX"}},
+      {"reads and writes fail",
+       [](SchemaRig& r) {
+         r.line.fail(Step::Write, el::syserr::kBadCommand);
+         r.line.fail(Step::Read, el::syserr::kBadCommand);
+       },
+       {"Искать RX"}},
+      {"the clock cannot sleep", [](SchemaRig& r) { r.clock.sleepFails = true; }, {"Искать RX"}},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    if (c.before) c.before(rig);
+    rig.ui.pick(rig.ui.find("combobox", "COM3"), 0);  // the port opens, idle
+    rig.ui.runFor(1000);
+    EXPECT_FALSE(rig.clock.resolutionRaised()) << c.name << ": idle";
+    for (const char* search : c.clicks) {
+      rig.click(search);
+      rig.ui.runFor(1000);
+      EXPECT_TRUE(rig.clock.resolutionRaised()) << c.name << ": " << search;
+      EXPECT_EQ(rig.clock.fineTimingHolds(), 1) << c.name << ": " << search;
+    }
+    rig.click("Стоп");
+    EXPECT_EQ(rig.clock.fineTimingHolds(), 0) << c.name;
+    EXPECT_FALSE(rig.clock.resolutionRaised()) << c.name;
+    ASSERT_EQ(rig.clock.resolutionLog.size(), 2u) << c.name << ": raised and lowered once";
+    EXPECT_EQ(rig.clock.resolutionLog[0].first, "raise") << c.name;
+    EXPECT_EQ(rig.clock.resolutionLog[1].first, "lower") << c.name;
+    rig.ui.runFor(2000);
+    rig.click("Стоп");
+    EXPECT_EQ(rig.clock.resolutionLog.size(), 2u) << c.name << ": idle again";
+    EXPECT_FALSE(s.TxTimer.running() || s.RxTimer.running()) << c.name;
+  }
 }
