@@ -1,7 +1,7 @@
 """Measures the program against its targets and prints one table (markdown):
 figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
-    bench.py [--runs N] [--only startup,size,search,idle,gauge]
+    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge]
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
@@ -11,8 +11,16 @@ Sections:
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
   spacing over 100 spacings with an echoing peer, and over 30 with the sound
   box unticked and 30 without an echo, on a socat pair;
+- cpu:     whole-program CPU time over 10 s during a TX search, an RX search
+  without and with an echo, and idle with the pointer resting on "Искать TX",
+  of the program and of the busy-wait build in turn (rounds alternate which
+  goes first), and of the bare window with the same buttons and manifest
+  with the pointer on its "Искать TX"; medians over the rounds;
+- wait:    the pre-read wait's overshoot over 200 waits of 200 ms, timed on
+  the performance counter (bench/wait_bench.cpp): the program's clock, the
+  plain timer with the raised resolution (the fallback), the busy loop;
 - idle:    CPU time of each over 30 s idle, both running side by side, the
-  pointer away from them; then the program's with the pointer on each button;
+  pointer away from them;
 - gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
 """
 
@@ -35,7 +43,9 @@ TX_SPACINGS = 50
 RX_SPACINGS = 100
 RX_QUIET_SPACINGS = 30
 IDLE_SECONDS = 30
-HOVER_SECONDS = 5
+CPU_SECONDS = 10
+CPU_SETTLE_SECONDS = 2
+WAITS = 200
 TIMER_GRAIN_MS = 16
 
 
@@ -198,6 +208,125 @@ def search(session, table):
     table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
 
 
+# ---------------------------------------------------------------- whole-program CPU
+
+CPU_CASES = [
+    ("tx", "CPU during a TX search", 2.0),
+    ("rx", "CPU during an RX search, no echo", 3.0),
+    ("rx_echo", "CPU during an RX search with the echo (gauge stepping, sound box ticked)", 3.0),
+    ("hover", "CPU idle, pointer resting on \"Искать TX\"", None),
+]
+
+
+def cpu_share(pid):
+    """Share of one core the process uses over CPU_SECONDS, after letting it settle."""
+    time.sleep(CPU_SETTLE_SECONDS)
+    before = ws.cpu_seconds(pid)
+    time.sleep(CPU_SECONDS)
+    return (ws.cpu_seconds(pid) - before) / CPU_SECONDS
+
+
+def cpu_cases(session, pair, exe, out):
+    """One run of every case on one build; the pointer rests away from the
+    window during the searches, since over a button Wine's button works too."""
+    app = session.launch(exe)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    ws.check_is_program(app.pid, exe)
+    x, y = main.client_origin()
+    pair.peer.set_echo(False)
+    pair.peer.clear()
+    session.start_search(main, "COM5", ws.SEARCH_TX)
+    session.pointer_away()
+    out["tx"].append(cpu_share(app.pid))
+    main.click_client(*ws.STOP)
+    time.sleep(1.5)  # a tick in progress finishes first
+    for case, echo in [("rx", False), ("rx_echo", True)]:
+        pair.peer.set_echo(echo)
+        pair.peer.clear()
+        main.click_client(*ws.SEARCH_RX)
+        session.pointer_away()
+        out[case].append(cpu_share(app.pid))
+        if echo and pair.peer.received().count(b"12345") < CPU_SECONDS:
+            raise RuntimeError("the RX search with the echo sent too few probes")
+        main.click_client(*ws.STOP)
+        time.sleep(1)
+    pair.peer.set_echo(False)
+    rest_on_button(session, x, y)
+    out["hover"].append(cpu_share(app.pid))
+    main.close()
+    app.wait_exit(30)
+
+
+def rest_on_button(session, x, y):
+    """Brings the pointer onto "Искать TX" of the window whose client area starts
+    at x, y from outside the window. Straight from another of its buttons it may
+    go unnoticed: Wine keeps tracking the first button until it sees the pointer
+    gone, and the second asks for no tracking while any is under way."""
+    session.pointer_away()
+    time.sleep(1)
+    session.display.xdotool("mousemove", x + ws.SEARCH_TX[0], y + ws.SEARCH_TX[1])
+
+
+def bare_hover(session, out):
+    app = session.launch(ws.BARE_BUTTONS)
+    window = app.wait_window(ws.BARE_TITLE)
+    ws.check_is_program(app.pid, ws.BARE_BUTTONS)
+    rest_on_button(session, *window.client_origin())
+    out.append(cpu_share(app.pid))
+    session.pointer_away()
+    window.close()
+    app.wait_exit(30)
+
+
+def pct(share):
+    return f"{share * 100:.1f} %"
+
+
+def cpu(session, table, rounds):
+    pair = session.serial_pair("COM5")
+    builds = [("program", ws.PROGRAM), ("busy", ws.BUSY_WAIT)]
+    runs = {name: {case: [] for case, _, _ in CPU_CASES} for name, _ in builds}
+    bare = []
+    for r in range(rounds):
+        for name, exe in builds if r % 2 == 0 else builds[::-1]:
+            cpu_cases(session, pair, exe, runs[name])
+        bare_hover(session, bare)
+    spread = lambda v: ", ".join(pct(x) for x in v)  # noqa: E731
+    for case, figure, goal in CPU_CASES:
+        p, b = (ws.median(runs[name][case]) for name in ("program", "busy"))
+        measured = f"{pct(p)} (runs {spread(runs['program'][case])}); busy-wait build {pct(b)}"
+        if case != "hover":
+            table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
+                      f"at most {goal:.0f} % of one core", p * 100 <= goal)
+            continue
+        y = ws.median(bare)
+        measured += f"; bare window with the same buttons {pct(y)} (runs {spread(bare)})"
+        # Within half a percent of a core of the yardstick: the noise of one run here.
+        table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
+                  "the bare window's, give or take 0.5 %", p <= y + 0.005)
+
+
+# ---------------------------------------------------------------- pre-read wait
+
+def wait(session, table):
+    for mode, what in [("best", "the program's clock"),
+                       ("plain", "plain timer with 1 ms resolution (the fallback)"),
+                       ("busy", "busy loop (the busy-wait build)")]:
+        out = session.wine.wine(ws.WAIT_BENCH, mode, str(WAITS), "200000", timeout=WAITS * 0.3 + 60).stdout.decode()
+        m = dict(re.findall(r"(\w+)=([\w.]+)", out))
+        if "median_us" not in m:
+            raise RuntimeError(f"wait_bench printed no figures: {out!r}")
+        med, top, p95 = (float(m[k]) / 1000 for k in ("median_us", "max_us", "p95_us"))
+        if mode == "best":
+            what += f" ({'high-resolution timer' if m['high_resolution'] == '1' else 'no high-resolution timer'})"
+        figure = f"Pre-read wait overshoot over {WAITS} waits of 200 ms, {what}"
+        measured = f"median {med:.3f} ms, max {top:.2f} ms (95th percentile {p95:.2f} ms)"
+        if mode == "best":
+            table.add(figure, measured, "median at most 1 ms, max at most 3 ms", med <= 1 and top <= 3)
+        else:
+            table.add(figure, measured)
+
+
 # ---------------------------------------------------------------- idle
 
 def idle(session, table):
@@ -208,9 +337,8 @@ def idle(session, table):
         ws.check_is_program(app.pid, exe)
         apps[name] = (app, title)
     # Idle means the pointer rests away from both windows: over a push button
-    # Wine's version 6 button keeps working (measured separately below).
-    width, height = session.display.size
-    session.display.xdotool("mousemove", width - 10, height - 10)
+    # Wine's version 6 button keeps working (the cpu section's last rows).
+    session.pointer_away()
     time.sleep(3)  # start-up work done
     before = {name: ws.cpu_seconds(app.pid) for name, (app, _) in apps.items()}
     time.sleep(IDLE_SECONDS)
@@ -218,21 +346,6 @@ def idle(session, table):
     table.add(f"Idle CPU over {IDLE_SECONDS} s, program", ms(used["program"]), "no more than the bare window",
               used["program"] <= used["bare"])
     table.add(f"Idle CPU over {IDLE_SECONDS} s, bare window", ms(used["bare"]))
-
-    # Wine's version 6 push button works while the pointer rests on it, more
-    # or less from one button and run to the next: each button in turn.
-    program, title = apps["program"]
-    main = program.wait_window(title)
-    x, y = main.client_origin()
-    hover = []
-    for button in (ws.SEARCH_TX, ws.SEARCH_RX, ws.STOP):
-        session.display.xdotool("mousemove", x + button[0], y + button[1])
-        time.sleep(1)
-        before = ws.cpu_seconds(program.pid)
-        time.sleep(HOVER_SECONDS)
-        hover.append(ws.cpu_seconds(program.pid) - before)
-    table.add(f"CPU over {HOVER_SECONDS} s, program idle, pointer resting on a button (TX / RX / Stop)",
-              " / ".join(ms(h) for h in hover))
     for app, title in apps.values():
         app.wait_window(title).close()
         app.wait_exit(30)
@@ -258,7 +371,8 @@ def gauge(session, table):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=20)
-    parser.add_argument("--only", default="startup,size,search,idle,gauge")
+    parser.add_argument("--cpu-rounds", type=int, default=3)
+    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge")
     args = parser.parse_args()
     wanted = args.only.split(",")
     table = Table()
@@ -267,6 +381,8 @@ def main():
     with ws.Session() as session:
         for name, step in [("startup", lambda: startup(session, table, args.runs)),
                            ("search", lambda: search(session, table)),
+                           ("cpu", lambda: cpu(session, table, args.cpu_rounds)),
+                           ("wait", lambda: wait(session, table)),
                            ("idle", lambda: idle(session, table)),
                            ("gauge", lambda: gauge(session, table))]:
             if name in wanted:

@@ -1,6 +1,7 @@
 // Recording fakes of the platform layer, for host tests of elements and
 // schemas. Time is a fake performance counter that advances as it is read,
-// so busy waits end; timers follow window-message timer rules on that clock.
+// so busy waits end, and by what each sleep asks; timers follow
+// window-message timer rules on that clock.
 #pragma once
 #include <functional>
 #include <map>
