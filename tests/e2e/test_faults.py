@@ -31,6 +31,7 @@ def started_on_com5(wine, launch, app_exe, serial_pairs):
     pair = mw.with_ports(wine, serial_pairs)
     app = launch(app_exe)
     main = app.wait_window(mw.TITLE)
+    main.settled_screenshot()  # the gauge may not be drawn yet when the window maps
     resting = mw.client_shot(main, mw.GAUGE)
     mw.pick_port(wine, main, "COM5")
     harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
