@@ -20,9 +20,10 @@ class Sleep {
   static void hold(Clock& clock, int64_t microseconds);
   // Spins the whole time.
   static void busyWait(Clock& clock, int64_t microseconds);
-  // Longer than a sleep on a precise system timer oversleeps, short enough
-  // to cost about 1 % of a processor on a 200 ms wait.
-  static constexpr int64_t kSpinUs = 2000;
+  // About what a sleep on a fine system timer oversleeps (Wine's timers
+  // wake up to a millisecond late), and half a percent of a processor on a
+  // 200 ms wait.
+  static constexpr int64_t kSpinUs = 1000;
 
  private:
   Clock& clock_;
