@@ -16,10 +16,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::PerformanceClock clock;
 #endif
   win32::ModuleResources resources;
-  auto registry = win32::makeWin32Registry();
+  auto ports = win32::makePortList();
   win32::WaveSound sound;
-  auto serialDevice = win32::makeWin32SerialDevice();
-  el::Platform platform{ui, clock, resources, *registry, sound, *serialDevice};
+  auto serial = win32::makeSerialPort();
+  el::Platform platform{ui, clock, resources, *ports, sound, *serial};
   // The information box has no icon and no owner window.
   auto showInfo = [](const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);

@@ -1,7 +1,7 @@
 """Measures the program against its targets and prints one table (markdown):
 figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
-    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge]
+    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge,native]
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
@@ -21,7 +21,11 @@ Sections:
   plain timer with the raised resolution (the fallback), the busy loop;
 - idle:    CPU time of each over 30 s idle, both running side by side, the
   pointer away from them;
-- gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine).
+- gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine);
+- native:  the native Linux program: launch to main window mapped, beside a
+  bare GTK window and the Windows program under Wine in the same run (N runs
+  each, interleaved, medians and ratios); its CPU during an RX search with an
+  echoing peer; its size beside the bare GTK window's.
 """
 
 import argparse
@@ -34,6 +38,10 @@ import time
 from pathlib import Path
 
 import wine_session as ws
+from wine_session import harness
+
+sys.path.insert(0, str(ws.ROOT / "tests" / "e2e" / "native"))
+import native_app  # noqa: E402
 
 ROOT = ws.ROOT
 HOST_GAUGE_BENCH = ROOT / "build" / "bench-host" / "gauge_bench"
@@ -47,6 +55,9 @@ CPU_SECONDS = 10
 CPU_SETTLE_SECONDS = 2
 WAITS = 200
 TIMER_GRAIN_MS = 16
+NATIVE = native_app.APP
+BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
+NATIVE_CPU_SECONDS = 20
 
 
 class Table:
@@ -368,11 +379,90 @@ def gauge(session, table):
         table.add(figure, f"{m.group(1)} µs median, {m.group(2)} µs best ({m.group(3)} runs)")
 
 
+# ---------------------------------------------------------------- native
+
+def elf_sections(path):
+    """{name: size} of an ELF file's sections, from binutils' size."""
+    out = subprocess.run(["size", "-A", str(path)], capture_output=True, text=True, check=True).stdout
+    return {m.group(1): int(m.group(2)) for m in re.finditer(r"^(\.\S+)\s+(\d+)", out, re.M)}
+
+
+def native(session, table, runs):
+    counter = iter(range(1, 10 ** 6))
+
+    def launch(exe, *args):
+        return native_app.NativeApp(session.display, exe, args, ws.BENCH_BUILD / "runs" / f"native-{next(counter)}")
+
+    # Start-up: the native program, the bare GTK window and the Windows
+    # program under Wine, interleaved, from launch to the window mapped.
+    watcher = ws.MapWatcher(session.display)
+    kinds = [("native", lambda: launch(NATIVE), ws.PROGRAM_TITLE),
+             ("bare_gtk", lambda: launch(BARE_GTK), ws.BARE_TITLE),
+             ("wine", lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE)]
+    times = {name: [] for name, _, _ in kinds}
+    try:
+        for run in range(runs + 1):
+            for name, start, title in kinds[run % 3:] + kinds[:run % 3]:
+                watcher.drain()
+                t0 = time.monotonic()
+                app = start()
+                shown = watcher.wait_mapped(title, 60, alive=app.running)
+                if run > 0:
+                    times[name].append(shown - t0)
+                app.wait_window(title).close()
+                app.wait_exit(30)
+                time.sleep(0.3)
+    finally:
+        watcher.close()
+    n, b, w = (ws.median(times[k]) for k in ("native", "bare_gtk", "wine"))
+    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
+    table.add(f"Native start-up, program (median of {runs})", f"{ms(n)} ({spread(times['native'])})")
+    table.add(f"Native start-up, bare GTK window (median of {runs})",
+              f"{ms(b)} ({spread(times['bare_gtk'])}); program / it {n / b:.2f}")
+    table.add(f"Start-up under Wine, same run (median of {runs})", f"{ms(w)} ({spread(times['wine'])})")
+    table.add("Start-up ratio native / Wine", f"{n / w:.2f}", "below 1", n / w < 1)
+
+    # CPU during an RX search with an echo, the port picked with the keyboard.
+    pair = harness.SerialPair("NATIVE5", ws.BENCH_BUILD / "pty")
+    session.pairs.append(pair)
+    app = launch(NATIVE, "--device", pair.app_side)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    items = [c for c in app.window(ws.PROGRAM_TITLE)["children"] if c["kind"] == "combobox"][0]["items"]
+    main.click_client(*ws.PORT_BOX)
+    for _ in range(items.index(pair.app_side.name)):
+        main.display.key("Down")
+    time.sleep(0.5)
+    pair.peer.set_echo(True)
+    main.click_client(*ws.SEARCH_RX)
+    pair.peer.wait_bursts(5, timeout=20, gap=0.1)
+    time.sleep(2)
+    pid = app.program_pid()
+    before, t0 = ws.cpu_seconds(pid), time.monotonic()
+    time.sleep(NATIVE_CPU_SECONDS)
+    share = (ws.cpu_seconds(pid) - before) / (time.monotonic() - t0)
+    ticks = len(pair.peer.bursts(0.1))
+    main.click_client(*ws.STOP)
+    time.sleep(1)
+    main.close()
+    app.wait_exit(30)
+    table.add(f"Native CPU during an RX search with an echo, over {NATIVE_CPU_SECONDS} s",
+              f"{share * 100:.1f} % of a core ({ticks} ticks seen)", "at most 3 %", share <= 0.03)
+
+    # Size: the file as shipped (stripped), beside the bare GTK window.
+    whole, bare = NATIVE.stat().st_size, BARE_GTK.stat().st_size
+    sections = elf_sections(NATIVE)
+    table.add("Native size, program: whole file (stripped)", f"{kb(whole)} ({whole} B)", "under 1 MB",
+              whole < 1024 * 1024)
+    table.add("Native size, program: machine code (.text) / read-only data with the resources (.rodata)",
+              f"{kb(sections.get('.text', 0))} / {kb(sections.get('.rodata', 0))}")
+    table.add("Native size, bare GTK window: whole file", f"{kb(bare)} ({bare} B)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cpu-rounds", type=int, default=3)
-    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge")
+    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge,native")
     args = parser.parse_args()
     wanted = args.only.split(",")
     table = Table()
@@ -384,7 +474,8 @@ def main():
                            ("cpu", lambda: cpu(session, table, args.cpu_rounds)),
                            ("wait", lambda: wait(session, table)),
                            ("idle", lambda: idle(session, table)),
-                           ("gauge", lambda: gauge(session, table))]:
+                           ("gauge", lambda: gauge(session, table)),
+                           ("native", lambda: native(session, table, args.runs))]:
             if name in wanted:
                 print(f"bench: {name} ...", file=sys.stderr, flush=True)
                 step()

@@ -14,6 +14,8 @@ cmake --build build/win -j2 --target bare_window bare_window_v6 bare_window_butt
 cmake -S . -B build/bench-busywait -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUSY_WAIT_BENCH=ON >/dev/null
 cmake --build build/bench-busywait -j2 --target txrx-finder-busywait >/dev/null
+# The native program's yardstick, from the program's own Linux tree.
+cmake --build build/linux -j2 --target bare_window_gtk >/dev/null
 # The host gauge benchmark in a release tree of its own (build/host is Debug).
 cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-host -j2 --target gauge_bench >/dev/null

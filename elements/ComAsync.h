@@ -1,52 +1,34 @@
 // The serial port element. It lists the system's ports, opens the port its
-// `port` data point names with fixed line settings, and on the open port
-// writes, reads what has already arrived, discards input and closes. Every
-// call finishes before it returns, and no wait is longer than the write
-// time-out plus a margin, so nothing can hang the one thread.
+// `port` data point names with the line settings it was given, and on the
+// open port writes, reads what has already arrived, discards input and
+// closes. Every call finishes before it returns, and every wait is bounded,
+// so nothing can hang the one thread.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "platform/serial_device.h"
-#include "platform/services.h"
+#include "platform/serial_port.h"
 #include "elements/runtime.h"
 
 namespace el {
-
-struct ComAsyncSettings {
-  std::string defaultPort = "Com1";  // when the port point is unlinked
-  uint32_t baudRate = 9600;
-  uint8_t byteSize = 8;
-  uint8_t parity = kNoParity;
-  uint8_t stopBits = kOneStopBit;
-  uint32_t flags = commflag::kBinary;  // the whole DCB flag word
-  char xonChar = 17;
-  char xoffChar = 19;
-  char evtChar = 0;
-  uint32_t inQueue = 4096;  // the XON/XOFF limits are a quarter of it
-  uint32_t outQueue = 4096;
-  CommTimeouts timeouts;
-  uint32_t eventMask = 0;
-};
 
 // A failure the user is shown; nothing in the element's own points says it.
 struct PortFailure {
   enum class Op { Open, Write, Read };
   Op op = Op::Open;
   std::string port;  // the port's name as the user knows it, e.g. "COM3"
-  uint32_t error = 0;
-  bool timedOut = false;
+  SerialStatus status;
 };
 
 class ComAsync {
  public:
-  ComAsync(SerialDevice& device, Registry& registry, ComAsyncSettings settings);
+  ComAsync(SerialPort& serial, PortList& ports, LineSettings settings);
   ~ComAsync();
   ComAsync(const ComAsync&) = delete;
   ComAsync& operator=(const ComAsync&) = delete;
 
   void listPorts(const Value& = {});
-  // Does nothing while a port is open.
+  // Does nothing while a port is open. With the port point unlinked, port 1.
   void open(const Value& = {});
   void close(const Value& = {});
   // A text goes out byte for byte, an integer as its decimal digits, null
@@ -54,7 +36,8 @@ class ComAsync {
   void write(const Value& data);
   // Reads up to the count (integer, or the leading number of a text) of
   // bytes already waiting; onRead gets exactly the bytes read, and the empty
-  // text when the read fails. A closed port reads nothing and fires nothing.
+  // text when the read fails or the port was lost (below). A port that is
+  // closed reads nothing and fires nothing.
   void read(const Value& count);
   void purgeInput(const Value& = {});
 
@@ -64,21 +47,22 @@ class ComAsync {
   EventPoint onPortFound;
   EventPoint onRead;
 
-  // Told when an open, write or read fails, and when an open succeeds.
+  // Told when an open, write or read fails, and when an open succeeds. An
+  // operation that ran out of its time loses the port: it is closed, and
+  // until the next open or close it reads as nothing arrived.
   std::function<void(const PortFailure&)> onFailure;
   std::function<void()> onOpened;
 
  private:
-  bool setUp();
-  // The longest a write or read of n bytes may hold the thread.
-  uint32_t waitBoundMs(size_t n) const;
-  void fail(PortFailure::Op op, uint32_t error, bool timedOut = false);
-  void readFailed(uint32_t error, bool timedOut);
+  // The longest the program waits for a write of n bytes.
+  uint32_t writeBoundMs(size_t n) const;
+  void fail(PortFailure::Op op, const SerialStatus& status);
 
-  SerialDevice& device_;
-  Registry& registry_;
-  ComAsyncSettings s_;
+  SerialPort& serial_;
+  PortList& ports_;
+  LineSettings settings_;
   bool open_ = false;
+  bool lost_ = false;
   std::string portName_;
 };
 

@@ -39,11 +39,10 @@ int portNumber(const std::string& rest) {
 }
 }  // namespace
 
-PortTarget portTarget(const std::string& name) {
-  if (!name.empty() && !beginsWithCom(name)) return {"\\\\.\\" + name, name};
+std::string portToOpen(const std::string& name) {
+  if (!name.empty() && !beginsWithCom(name)) return name;
   int n = name.empty() ? 1 : portNumber(name.substr(3));
-  std::string com = "COM" + std::to_string(n);
-  return {"\\\\.\\" + com, com};
+  return "COM" + std::to_string(n);
 }
 
 }  // namespace el

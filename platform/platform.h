@@ -1,6 +1,6 @@
 // Everything a schema needs from the platform, handed over in one piece.
 #pragma once
-#include "platform/serial_device.h"
+#include "platform/serial_port.h"
 #include "platform/services.h"
 #include "platform/toolkit.h"
 
@@ -10,9 +10,9 @@ struct Platform {
   Toolkit& ui;
   Clock& clock;
   Resources& resources;
-  Registry& registry;
+  PortList& ports;
   Sound& sound;
-  SerialDevice& serial;
+  SerialPort& serial;
 };
 
 }  // namespace el

@@ -63,7 +63,9 @@ class SerialPort {
   virtual SerialStatus open(const std::string& name, const LineSettings& settings) = 0;
   // Writes the bytes, waiting at most timeoutMs for the driver to take them;
   // past that the write is cancelled and TimedOut is returned. `written` is
-  // how many bytes the driver took.
+  // how many bytes the driver took; a write the driver ended early (its own
+  // time-out, LineSettings) is TimedOut too. After an operation that would
+  // not even cancel, the port is closed.
   virtual SerialStatus write(const std::string& bytes, uint32_t timeoutMs, size_t& written) = 0;
   // Reads up to maxBytes of what has already arrived; never waits for more.
   virtual SerialStatus read(size_t maxBytes, std::string& out) = 0;

@@ -1,10 +1,10 @@
-// The platform services besides the window toolkit: performance counter,
-// resources, registry and sound. Each has a Win32 implementation and a fake.
+// The platform services besides the window toolkit and the serial port:
+// performance counter, resources and sound. Each has a Win32 implementation
+// and a fake.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace el {
 
@@ -53,20 +53,14 @@ constexpr int kResourceTypeData = 100;
 // A text resource read up to its first zero byte; missing gives "".
 std::string resourceText(Resources& res, const std::string& name);
 
+// One named value of a system list, as the Windows registry stores them (the
+// serial port list is one, platform/serial_port.h).
 struct RegistryValue {
   std::string name;
   uint32_t type = 0;  // REG_SZ is 1
   std::string data;   // raw bytes as stored
 };
 constexpr uint32_t kRegSz = 1;
-
-class Registry {
- public:
-  virtual ~Registry() = default;
-  // Values of a key under HKEY_LOCAL_MACHINE in enumeration order;
-  // nullopt when the key cannot be opened or counted.
-  virtual std::optional<std::vector<RegistryValue>> localMachineValues(const std::string& path) = 0;
-};
 
 class Sound {
  public:

@@ -2,25 +2,18 @@
 
 namespace serial {
 
-using namespace el;
-
-ComAsyncSettings lineSettings() {
-  ComAsyncSettings s;
-  s.defaultPort = "Com1";
+el::LineSettings lineSettings() {
+  el::LineSettings s;
   s.baudRate = 9600;
-  s.byteSize = 8;
-  s.parity = kNoParity;
-  s.stopBits = kOneStopBit;
-  // fBinary, DTR and RTS raised while open; every other flag clear.
-  s.flags = commflag::kBinary | commflag::kDtrControlEnable << commflag::kDtrControlShift |
-            commflag::kRtsControlEnable << commflag::kRtsControlShift;
-  s.xonChar = 17;
-  s.xoffChar = 19;
-  s.evtChar = 0;
+  s.dataBits = 8;
+  s.parity = el::Parity::None;
+  s.stopBits = el::StopBits::One;
+  s.dtr = true;
+  s.rts = true;
   s.inQueue = 4096;
   s.outQueue = 4096;
-  s.timeouts = {0xFFFFFFFF, 0, 0, 100, 1000};  // MAXDWORD interval, no read totals
-  s.eventMask = 0;
+  s.writeTimeoutConstantMs = 1000;
+  s.writeTimeoutPerByteMs = 100;
   return s;
 }
 

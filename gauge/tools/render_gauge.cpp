@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
   fake::FakeClock clock;
   GdiToolkit ui(clock);
   fake::FakeResources res;
-  fake::FakeRegistry reg;
+  fake::FakePortList ports;
   fake::FakeSound sound(clock);
   fake::FakeSerial line(&clock);  // the panel never touches the port
-  el::Platform platform{ui, clock, res, reg, sound, line};
+  el::Platform platform{ui, clock, res, ports, sound, line};
   auto root = ui.createAppWindow("", "");
   gauge::GaugePanelSchema schema(platform, *root);
   if (!ui.last) {

@@ -1,14 +1,17 @@
-// The Win32 serial device and the registry reader behind the platform
-// interfaces. Built for Windows only; the portable code sees the interfaces.
+// The Win32 serial port and port list behind the platform interfaces. Built
+// for Windows only; the portable code sees the interfaces.
 #pragma once
 #include <memory>
+#include <string>
 
-#include "platform/serial_device.h"
-#include "platform/services.h"
+#include "platform/serial_port.h"
 
 namespace win32 {
 
-std::unique_ptr<el::SerialDevice> makeWin32SerialDevice();
-std::unique_ptr<el::Registry> makeWin32Registry();
+std::unique_ptr<el::SerialPort> makeSerialPort();
+// The values of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM.
+std::unique_ptr<el::PortList> makePortList();
+// The values of any key under HKLM, read the same way (for the tests).
+std::unique_ptr<el::PortList> makePortList(const std::string& localMachineKey);
 
 }  // namespace win32

@@ -1,5 +1,4 @@
-// Performance counter and sleeping, resources, registry and sound on the
-// Win32 API.
+// Performance counter and sleeping, resources and sound on the Win32 API.
 #include "platform/win32/win32_services.h"
 
 #include <windows.h>
@@ -84,7 +83,8 @@ bool WaveSound::fileExists(const std::string& name) {
 }
 
 void WaveSound::playFile(const std::string& name, bool async) {
-  // No default beep for a missing or unreadable file.
+  // SND_NODEFAULT here and below: a sound that cannot play stays silent
+  // rather than playing the system's default sound in its place.
   sndPlaySoundA(name.c_str(), (async ? SND_ASYNC : SND_SYNC) | SND_NODEFAULT);
   playing_.reset();  // the call above has stopped any image that was playing
 }

@@ -1,5 +1,5 @@
 // Win32 implementations of the services beside the window toolkit:
-// performance counter, the module's own resources, registry reads, sound.
+// performance counter, the module's own resources, sound.
 #pragma once
 #include <memory>
 #include <string>

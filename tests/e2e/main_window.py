@@ -12,7 +12,7 @@ TITLE = "Прозвонка прошивочного кабеля"
 
 # Client-area rectangles (left, top, width, height).
 PORT_LABEL = (10, 12, 28, 17)
-PORT_BOX = (45, 9, 55, 21)
+PORT_BOX = (45, 9, 60, 21)
 LAMP = (113, 12, 40, 15)
 SOUND_BOX = (180, 7, 90, 20)
 SEARCH_TX = (165, 63, 105, 20)

@@ -15,10 +15,10 @@ struct SchemaRig {
   FakeClock clock;
   FakeToolkit ui{clock};
   FakeResources resources;
-  FakeRegistry registry;
+  FakePortList portList;
   FakeSound sound{clock};
   FakeSerial line{&clock};
-  el::Platform platform{ui, clock, resources, registry, sound, line};
+  el::Platform platform{ui, clock, resources, portList, sound, line};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   SchemaRig() {
@@ -28,11 +28,10 @@ struct SchemaRig {
     // The RX sound plays 221.3 ms to its end; the TX sound returns at once.
     sound.imageLengthMs = [](const std::string& img) { return img == "wave1" ? 221.3 : 247.5; };
   }
-  // Registered ports, in registry order; each one exists as a device.
+  // Listed ports, in the system's order; each one exists.
   void ports(std::initializer_list<const char*> names) {
-    auto& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
     for (const char* n : names) {
-      values.push_back({std::string("\\Device\\") + n, el::kRegSz, std::string(n) + '\0'});
+      portList.add(std::string(n) + '\0');
       line.addPort(n);
     }
   }
@@ -59,6 +58,20 @@ struct SchemaRig {
       if (needle() != seen.back()) seen.push_back(needle());
     }
     return seen;
+  }
+  // From here on every fake's calls go into `trace`, in order, with the
+  // lamp's and the needle's repaints told as what they show.
+  std::vector<std::string> trace;
+  void startTrace() {
+    trace.clear();
+    ui.trace = sound.trace = line.trace = &trace;
+    ui.recordOf(schema->TxIndicator.native())->traceAs = [this] {
+      return schema->TxIndicator.lit() ? "lamp on" : "lamp off";
+    };
+    auto* panel = dynamic_cast<gauge::GaugePanelSchema*>(schema->GaugePanelHost.child());
+    ui.recordOf(panel->Gauge.native())->traceAs = [this] {
+      return "needle " + std::to_string(needle());
+    };
   }
   WindowRecord* button(const char* utf8) { return ui.find("button", utf8); }
   void click(const char* utf8) { ui.click(button(utf8)); }

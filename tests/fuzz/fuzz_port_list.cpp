@@ -1,8 +1,8 @@
-// Fuzzes the cleaning of the registry's port names, through SerialPort's
-// listPorts reading the values from a fake registry.
+// Fuzzes the cleaning of the port list's names, through SerialPort's
+// listPorts reading the entries from a fake port list.
 // The input is a sequence of values: a type byte (odd: REG_SZ, even: some
 // other type), a length byte, then that many data bytes.
-// Properties: the names reported are, in registry order, the REG_SZ data up
+// Properties: the names reported are, in the list's order, the REG_SZ data up
 // to the first zero byte with every byte below 32 removed, and only those
 // longer than 3 bytes; so no reported name holds a byte below 32.
 #include <algorithm>
@@ -19,7 +19,7 @@ using namespace el;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fake::FakeSerial device;
-  static fake::FakeRegistry registry;
+  static fake::FakePortList portList;
 
   std::vector<RegistryValue> values;
   std::vector<std::string> expected;
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     values.push_back(std::move(v));
   }
-  registry.keys[el::kSerialCommKey] = values;
+  portList.values = values;
 
   setEventsOn(true);
-  ComAsync port(device, registry, {});
+  ComAsync port(device, portList, {});
   std::vector<std::string> found;
   port.onPortFound.connect([&](const Value& v) { found.push_back(v.toText()); });
   port.listPorts();

@@ -2,9 +2,9 @@
 // opens. Checked both on the rule and through SerialPort's open, with the
 // name pulled through its port data link as in the program.
 // Properties: a name beginning with "COM" (any letter case), and the empty
-// name, open "\\.\COMn" with n from the digits after "COM" when that is 1 to
+// name, open "COMn" with n from the digits after "COM" when that is 1 to
 // 256 and 1 otherwise (however many digits: no wrapping onto a real port);
-// any other name opens "\\.\" followed by the name.
+// any other name opens as itself.
 #include <cstdint>
 #include <string>
 
@@ -43,31 +43,27 @@ int referencePort(const std::string& rest) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fake::FakeSerial device;  // no port exists: every open fails at once
-  static fake::FakeRegistry registry;
+  static fake::FakePortList portList;
   const std::string name(reinterpret_cast<const char*>(data), size);
 
-  std::string path, shown;
+  std::string shown;
   if (name.empty() || comName(name)) {
     int n = name.empty() ? 1 : referencePort(name.substr(3));
     shown = "COM" + std::to_string(n);
   } else {
     shown = name;
   }
-  path = "\\\\.\\" + shown;
-
-  el::PortTarget t = el::portTarget(name);
-  CHECK(t.path == path);
-  CHECK(t.name == shown);
+  CHECK(el::portToOpen(name) == shown);
 
   setEventsOn(true);
   Memory selected(Value::text(name));
-  ComAsync port(device, registry, {});
+  ComAsync port(device, portList, {});
   link(port.port, selected, &Memory::value);
   std::string failedPort;
   port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
   device.log.clear();
   port.open();
-  CHECK(!device.log.empty() && device.log.front() == "createFile " + path);
+  CHECK(!device.log.empty() && device.log.front() == "open " + shown);
   CHECK(!port.isOpen());
   CHECK(failedPort == shown);
   return 0;

@@ -1,9 +1,8 @@
-// The serial port element against the recording fake device: the open
-// sequence and its failures, the closed-port rules, the data conversions,
-// the bounded waits and the failures it reports.
+// The serial port element against the recording fake port: what it opens
+// and with which settings, the closed-port rules, the data conversions, the
+// bounded waits and the failures it reports.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,11 @@
 
 using namespace el;
 using fake::FakeSerial;
-using Step = FakeSerial::Step;
+using Call = FakeSerial::Call;
 using Log = std::vector<std::string>;
 using serial::lineSettings;
 
 namespace {
-
-const Log kOpenSteps = {"createFile \\\\.\\COM3", "getCommState", "purge 15",
-                        "setupComm 4096 4096", "setCommState", "setCommTimeouts", "setCommMask 0"};
 
 class ComAsyncTest : public ::testing::Test {
  protected:
@@ -44,8 +40,8 @@ class ComAsyncTest : public ::testing::Test {
 
   fake::FakeClock clock;
   FakeSerial device{&clock};
-  fake::FakeRegistry registry;
-  ComAsync port{device, registry, lineSettings()};
+  fake::FakePortList portList;
+  ComAsync port{device, portList, lineSettings()};
   Value selected = Value::text("COM3");
   std::vector<Value> reads;
   std::vector<std::string> found;
@@ -55,88 +51,54 @@ class ComAsyncTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(ComAsyncTest, OpenRunsEverySetUpStepInOrderAndSetsTheWholeLine) {
+TEST_F(ComAsyncTest, OpenGivesThePortsNameAndTheWholeLineSettings) {
   port.open();
-  EXPECT_EQ(device.log, kOpenSteps);
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
   EXPECT_TRUE(port.isOpen());
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(failures.empty());
 
-  const CommState& d = device.setState;
-  CommState driver = FakeSerial::defaultDriverState();
-  EXPECT_EQ(d.length, 28u);
-  EXPECT_EQ(d.baudRate, 9600u);
-  EXPECT_EQ(d.flags, 0x1011u);  // fBinary, DTR enabled, RTS enabled; nothing else
-  EXPECT_EQ(d.xonLim, 1024);
-  EXPECT_EQ(d.xoffLim, 1024);
-  EXPECT_EQ(d.byteSize, 8);
-  EXPECT_EQ(d.parity, kNoParity);
-  EXPECT_EQ(d.stopBits, kOneStopBit);
-  EXPECT_EQ(d.xonChar, 17);
-  EXPECT_EQ(d.xoffChar, 19);
-  EXPECT_EQ(d.evtChar, 0);
-  // What the channel does not set stays as the driver reported it.
-  EXPECT_EQ(d.errorChar, driver.errorChar);
-  EXPECT_EQ(d.eofChar, driver.eofChar);
-  EXPECT_EQ(device.timeouts.readInterval, 0xFFFFFFFFu);
-  EXPECT_EQ(device.timeouts.readTotalMultiplier, 0u);
-  EXPECT_EQ(device.timeouts.readTotalConstant, 0u);
-  EXPECT_EQ(device.timeouts.writeTotalMultiplier, 100u);
-  EXPECT_EQ(device.timeouts.writeTotalConstant, 1000u);
-  EXPECT_EQ(device.mask, 0u);
+  const LineSettings& s = device.settings;
+  EXPECT_EQ(s.baudRate, 9600u);
+  EXPECT_EQ(s.dataBits, 8);
+  EXPECT_EQ(s.parity, Parity::None);
+  EXPECT_EQ(s.stopBits, StopBits::One);
+  EXPECT_TRUE(s.dtr);
+  EXPECT_TRUE(s.rts);
+  EXPECT_EQ(s.inQueue, 4096u);
+  EXPECT_EQ(s.outQueue, 4096u);
+  EXPECT_EQ(s.writeTimeoutConstantMs, 1000u);
+  EXPECT_EQ(s.writeTimeoutPerByteMs, 100u);
 }
 
-TEST_F(ComAsyncTest, AFailingSetUpStepClosesTheHandleAndLeavesThePortClosed) {
-  struct Case {
-    Step step;
-    size_t callsMade;  // how far the sequence got, the failing call included
-  } cases[] = {
-      {Step::CreateFile, 1}, {Step::GetCommState, 2}, {Step::Purge, 3},       {Step::SetupComm, 4},
-      {Step::SetCommState, 5}, {Step::SetCommTimeouts, 6}, {Step::SetCommMask, 7},
-  };
-  for (const Case& c : cases) {
-    FakeSerial dev;
-    dev.addPort("COM3");
-    dev.fail(c.step, 31);
-    ComAsync p(dev, registry, lineSettings());
-    p.port.connect([] { return Value::text("COM3"); });
-    std::vector<PortFailure> seen;
-    p.onFailure = [&](const PortFailure& f) { seen.push_back(f); };
-    int reads = 0;
-    p.onRead.connect([&](const Value&) { ++reads; });
-
-    p.open();
-    Log expected(kOpenSteps.begin(), kOpenSteps.begin() + c.callsMade);
-    if (c.step != Step::CreateFile) expected.push_back("close");  // the handle is never left open
-    EXPECT_EQ(dev.log, expected) << c.callsMade;
-    EXPECT_FALSE(p.isOpen());
-    EXPECT_FALSE(dev.isOpen());
-    ASSERT_EQ(seen.size(), 1u) << c.callsMade;
-    EXPECT_EQ(seen[0].op, PortFailure::Op::Open);
-    EXPECT_EQ(seen[0].port, "COM3");
-    EXPECT_EQ(seen[0].error, 31u);
-
-    // Still closed: nothing reaches the device, read fires nothing.
-    dev.clearLog();
-    dev.failures.clear();
-    p.write(Value::text("12345"));
-    p.read(Value::integer(100));
-    p.purgeInput();
-    p.close();
-    EXPECT_TRUE(dev.log.empty());
-    EXPECT_EQ(reads, 0);
-  }
-}
-
-TEST_F(ComAsyncTest, AMissingOrBusyPortIsReportedAndTheNextOpenTriesAgain) {
-  device.busy.insert("\\\\.\\COM4");
+TEST_F(ComAsyncTest, AFailedOpenIsReportedAndTheNextOpenTriesAgain) {
+  device.busy.insert("COM4");
   openOn("COM9");
   openOn("COM4");
-  ASSERT_EQ(failures.size(), 2u);
-  EXPECT_EQ(failures[0].error, syserr::kFileNotFound);
+  device.fail(Call::Open, SerialError::Other, 87);
+  openOn("COM3");
+  ASSERT_EQ(failures.size(), 3u);
+  for (const PortFailure& f : failures) EXPECT_EQ(f.op, PortFailure::Op::Open);
   EXPECT_EQ(failures[0].port, "COM9");
-  EXPECT_EQ(failures[1].error, syserr::kAccessDenied);
+  EXPECT_EQ(failures[0].status.error, SerialError::NotFound);
+  EXPECT_EQ(failures[1].port, "COM4");
+  EXPECT_EQ(failures[1].status.error, SerialError::InUse);
+  EXPECT_EQ(failures[2].port, "COM3");
+  EXPECT_EQ(failures[2].status.error, SerialError::Other);
+  EXPECT_EQ(failures[2].status.code, 87u);
   EXPECT_FALSE(port.isOpen());
+  EXPECT_EQ(opened, 0);
+
+  // Still closed: nothing reaches the port, read fires nothing.
+  device.clearLog();
+  port.write(Value::text("12345"));
+  port.read(Value::integer(100));
+  port.purgeInput();
+  port.close();
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_TRUE(reads.empty());
+
+  device.failures.clear();
   openOn("COM3");
   EXPECT_TRUE(port.isOpen());
   EXPECT_EQ(opened, 1);
@@ -147,27 +109,30 @@ TEST_F(ComAsyncTest, OpenWhileOpenKeepsThePortItWasOpenedOn) {
   device.clearLog();
   openOn("COM4");
   EXPECT_TRUE(device.log.empty());
-  EXPECT_EQ(device.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(device.openName, "COM3");
   port.close();
   openOn("COM4");
-  EXPECT_EQ(device.openPath, "\\\\.\\COM4");
+  EXPECT_EQ(device.openName, "COM4");
 }
 
-TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointOrElseTheDefault) {
+TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointOrElsePort1) {
   selected = Value();  // nothing selected: port 1
   port.open();
-  EXPECT_EQ(device.openPath, "\\\\.\\COM1");
+  EXPECT_EQ(device.openName, "COM1");
   port.close();
-  openOn("CNCA0");  // not a COM name: opened as itself, so it is not found
-  EXPECT_EQ(device.log.back(), "createFile \\\\.\\CNCA0");
+  openOn("cNcA0");  // not a COM name: opened as itself, so it is not found
+  EXPECT_EQ(device.log.back(), "open cNcA0");
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].port, "CNCA0");
+  EXPECT_EQ(failures[0].port, "cNcA0");
+  openOn("com4x");
+  EXPECT_EQ(device.openName, "COM4");
+  port.close();
 
   FakeSerial dev;
   dev.addPort("COM1");
-  ComAsync unlinked(dev, registry, lineSettings());  // default name "Com1"
+  ComAsync unlinked(dev, portList, lineSettings());
   unlinked.open();
-  EXPECT_EQ(dev.openPath, "\\\\.\\COM1");
+  EXPECT_EQ(dev.openName, "COM1");
   EXPECT_TRUE(unlinked.isOpen());
 }
 
@@ -183,7 +148,7 @@ TEST_F(ComAsyncTest, OnAClosedPortEveryOperationButOpenDoesNothing) {
   device.clearLog();
   port.close();
   port.close();  // the second close in a row does nothing
-  EXPECT_EQ(device.log, (Log{"purge 15", "close"}));
+  EXPECT_EQ(device.log, (Log{"close"}));
   EXPECT_FALSE(port.isOpen());
 }
 
@@ -197,8 +162,8 @@ TEST_F(ComAsyncTest, WriteSendsTextsWholeIntegersAsDigitsAndNullAsNothing) {
   port.write(Value::text(""));
   EXPECT_EQ(device.bytesWritten, (std::vector<std::string>{block, "12345", "-42"}));
   // Each wait is bounded by the write time-out plus a margin.
-  EXPECT_EQ(device.waitBounds, (std::vector<uint32_t>{1000 + 32500 + 1000, 1000 + 500 + 1000,
-                                                      1000 + 300 + 1000}));
+  EXPECT_EQ(device.writeBounds, (std::vector<uint32_t>{1000 + 32500 + 1000, 1000 + 500 + 1000,
+                                                       1000 + 300 + 1000}));
   EXPECT_TRUE(failures.empty());
 }
 
@@ -212,24 +177,25 @@ TEST_F(ComAsyncTest, AWriteHoldsTheThreadForItsTimeOnTheLine) {
   EXPECT_LT(clock.nowMs() - before, 1.0);  // a read never waits for data
 }
 
-TEST_F(ComAsyncTest, ReadTakesOnlyWhatIsWaitingUpToTheCount) {
+TEST_F(ComAsyncTest, ReadAsksForTheCountAndGivesExactlyWhatCame) {
   port.open();
   std::string zeros("\0a\0", 3);
   struct Case {
     std::string arrived;
     Value count;
+    size_t asked;                      // the count the port is given
     std::vector<std::string> results;  // of reads in a row with the same count
   } cases[] = {
-      {"1234567", Value::integer(100), {"1234567", ""}},
-      {std::string(150, 'x'), Value::integer(100), {std::string(100, 'x'), std::string(50, 'x'), ""}},
-      {"12345", Value::text("100"), {"12345"}},
-      {"12345", Value::text("3abc"), {"123", "45"}},
-      {"12345", Value::text("+2"), {"12", "34", "5"}},
-      {"12345", Value::text("abc"), {"", ""}},  // no digits: count 0
-      {"12345", Value(), {""}},                 // null: count 0
-      {"12345", Value::integer(-5), {""}},
-      {zeros, Value::integer(100), {zeros}},  // zero bytes are data
-      {"", Value::integer(100), {""}},
+      {"1234567", Value::integer(100), 100, {"1234567", ""}},
+      {std::string(150, 'x'), Value::integer(100), 100, {std::string(100, 'x'), std::string(50, 'x'), ""}},
+      {"12345", Value::text("100"), 100, {"12345"}},
+      {"12345", Value::text("3abc"), 3, {"123", "45"}},
+      {"12345", Value::text("+2"), 2, {"12", "34", "5"}},
+      {"12345", Value::text("abc"), 0, {"", ""}},  // no digits: count 0
+      {"12345", Value(), 0, {""}},                 // null: count 0
+      {"12345", Value::integer(-5), 0, {""}},
+      {zeros, Value::integer(100), 100, {zeros}},  // zero bytes are data
+      {"", Value::integer(100), 100, {""}},
   };
   for (const Case& c : cases) {
     device.input.clear();
@@ -243,15 +209,7 @@ TEST_F(ComAsyncTest, ReadTakesOnlyWhatIsWaitingUpToTheCount) {
       got.push_back(v.toText());
     }
     EXPECT_EQ(got, c.results) << c.count.toText();
-    // The device is never asked for more than is waiting, nor for nothing.
-    size_t left = c.arrived.size();
-    for (const std::string& entry : device.log) {
-      if (entry.rfind("read ", 0) != 0) continue;
-      size_t n = std::stoul(entry.substr(5));
-      EXPECT_GT(n, 0u);
-      EXPECT_LE(n, left) << entry;
-      left -= std::min(n, left);
-    }
+    EXPECT_EQ(device.log, Log(c.results.size(), "read " + std::to_string(c.asked))) << c.count.toText();
   }
   EXPECT_TRUE(failures.empty());
 }
@@ -261,7 +219,7 @@ TEST_F(ComAsyncTest, PurgeInputDropsWhatHasArrived) {
   device.deliver("12345");
   device.clearLog();
   port.purgeInput();
-  EXPECT_EQ(device.log, (Log{"purge 8"}));
+  EXPECT_EQ(device.log, (Log{"discardInput"}));
   port.read(Value::integer(100));
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_EQ(reads[0], Value::text(""));
@@ -277,95 +235,110 @@ TEST_F(ComAsyncTest, LoopedWritesComeBackInOrder) {
   EXPECT_EQ(reads[0], Value::text("123456"));
 }
 
-TEST_F(ComAsyncTest, AFailedWriteIsReportedAndThePortStaysOpen) {
-  struct Case {
-    IoStatus how;
-    uint32_t error;
-    bool timedOut;
-  } cases[] = {
-      {IoStatus::StartFailed, syserr::kBadCommand, false},
-      {IoStatus::WaitFailed, syserr::kGenFailure, false},
-      {IoStatus::TimedOut, syserr::kTimeout, true},
-  };
+TEST_F(ComAsyncTest, AFailedWriteOrReadIsReportedAndThePortStaysOpen) {
   port.open();
-  for (const Case& c : cases) {
+  for (SerialError e : {SerialError::Removed, SerialError::Other}) {
     failures.clear();
-    device.fail(Step::Write, c.error, c.how);
+    reads.clear();
+    device.failures.clear();
+    device.fail(Call::Write, e, 22);
+    device.fail(Call::Read, e, 31);
+    device.input = "12345";
     port.write(Value::text("12345"));
-    ASSERT_EQ(failures.size(), 1u);
+    port.read(Value::integer(100));
+    ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].op, PortFailure::Op::Write);
-    EXPECT_EQ(failures[0].error, c.error);
-    EXPECT_EQ(failures[0].timedOut, c.timedOut);
+    EXPECT_EQ(failures[0].status.error, e);
+    EXPECT_EQ(failures[0].status.code, 22u);
     EXPECT_EQ(failures[0].port, "COM3");
+    EXPECT_EQ(failures[1].op, PortFailure::Op::Read);
+    EXPECT_EQ(failures[1].status.code, 31u);
+    // However the read fails, it reads as nothing arrived, so the echo
+    // detection behind onRead sees a mismatch.
+    EXPECT_EQ(reads, (std::vector<Value>{Value::text("")}));
     EXPECT_TRUE(port.isOpen());
   }
   device.failures.clear();
   device.clearLog();
   port.close();
-  EXPECT_EQ(device.log, (Log{"purge 15", "close"}));
+  EXPECT_EQ(device.log, (Log{"close"}));
+}
+
+// A write or read that ran out of its time may still be stuck in the
+// driver: the port is closed at once and nothing new is started on it, but
+// reads go on saying that nothing arrived until the user closes or opens.
+TEST_F(ComAsyncTest, AnOperationThatRanOutOfTimeLosesThePort) {
+  for (Call stuck : {Call::Write, Call::Read}) {
+    failures.clear();
+    reads.clear();
+    device.failures.clear();
+    openOn("COM3");
+    ASSERT_TRUE(port.isOpen());
+    device.clearLog();
+    device.fail(stuck, SerialError::TimedOut, 1460);
+    if (stuck == Call::Write) port.write(Value::text("12345"));
+    else port.read(Value::integer(100));
+    EXPECT_EQ(device.log.back(), "close");
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_FALSE(port.isOpen());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].status.error, SerialError::TimedOut);
+    EXPECT_EQ(failures[0].op, stuck == Call::Write ? PortFailure::Op::Write : PortFailure::Op::Read);
+
+    device.clearLog();
+    reads.clear();
+    port.write(Value::text("12345"));
+    port.purgeInput();
+    port.read(Value::integer(100));
+    port.read(Value::integer(100));
+    EXPECT_TRUE(device.log.empty());
+    EXPECT_EQ(reads, std::vector<Value>(2, Value::text("")));
+    EXPECT_EQ(failures.size(), 1u);  // told once
+
+    port.close();  // as "Стоп" does: now closed like any other
+    reads.clear();
+    port.read(Value::integer(100));
+    EXPECT_TRUE(reads.empty());
+    EXPECT_TRUE(device.log.empty());
+  }
+  // A new open starts afresh.
+  device.failures.clear();
+  openOn("COM3");
+  EXPECT_TRUE(port.isOpen());
 }
 
 namespace {
-// A device whose driver gives up on a write after part of it.
+// A port whose driver gives up on a write after part of it, yet says nothing.
 class ShortWrites : public FakeSerial {
  public:
-  IoResult write(const std::string& bytes, uint32_t timeoutMs) override {
-    IoResult r = FakeSerial::write(bytes, timeoutMs);
-    r.count /= 2;
+  SerialStatus write(const std::string& bytes, uint32_t timeoutMs, size_t& written) override {
+    SerialStatus r = FakeSerial::write(bytes, timeoutMs, written);
+    written /= 2;
     return r;
   }
 };
 }  // namespace
 
-TEST_F(ComAsyncTest, AWriteTheDriverEndedEarlyCountsAsTimedOut) {
+TEST_F(ComAsyncTest, AWriteThatEndedEarlyCountsAsTimedOut) {
   ShortWrites dev;
   dev.addPort("COM1");
-  ComAsync p(dev, registry, lineSettings());
+  ComAsync p(dev, portList, lineSettings());
   std::vector<PortFailure> seen;
   p.onFailure = [&](const PortFailure& f) { seen.push_back(f); };
   p.open();
   p.write(Value::text(std::string(325, '\0')));
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].timedOut);
+  EXPECT_EQ(seen[0].status.error, SerialError::TimedOut);
+  EXPECT_FALSE(p.isOpen());
 }
 
-// However the read fails on the open port, it reads as nothing arrived, so
-// the echo detection behind onRead sees a mismatch.
-TEST_F(ComAsyncTest, AFailedReadIsReportedAndReadsAsNothing) {
-  struct Case {
-    Step step;
-    IoStatus how;
-  } cases[] = {
-      {Step::BytesWaiting, IoStatus::StartFailed},
-      {Step::Read, IoStatus::StartFailed},
-      {Step::Read, IoStatus::WaitFailed},
-      {Step::Read, IoStatus::TimedOut},
-  };
-  port.open();
-  for (const Case& c : cases) {
-    failures.clear();
-    reads.clear();
-    device.failures.clear();
-    device.input = "12345";
-    device.fail(c.step, syserr::kBadCommand, c.how);
-    port.read(Value::integer(100));
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].op, PortFailure::Op::Read);
-    EXPECT_EQ(failures[0].timedOut, c.how == IoStatus::TimedOut);
-    EXPECT_EQ(reads, (std::vector<Value>{Value::text("")}));
-    EXPECT_TRUE(port.isOpen());
-  }
-}
-
-TEST_F(ComAsyncTest, ListsTheRegistrysPortsInItsOrderAndNothingWithoutTheKey) {
+TEST_F(ComAsyncTest, ListsThePortsInTheListsOrderAndNothingWhenItCannotBeRead) {
   port.listPorts();
   EXPECT_TRUE(found.empty());
-  registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"] = {
-      {"\\Device\\Serial2", kRegSz, "COM3"},
-      {"\\Device\\Serial0", kRegSz, "COM1"},
-      {"\\Device\\Serial9", kRegSz, "COM"},
-      {"\\Device\\VCP0", kRegSz, "COM4\r\n"},
-  };
+  portList.add("COM3");
+  portList.add("COM1");
+  portList.add("COM");
+  portList.add("COM4\r\n");
   port.listPorts();
   EXPECT_EQ(found, (std::vector<std::string>{"COM3", "COM1", "COM4"}));
   EXPECT_TRUE(device.log.empty());  // ports are listed, not probed
@@ -373,7 +346,7 @@ TEST_F(ComAsyncTest, ListsTheRegistrysPortsInItsOrderAndNothingWithoutTheKey) {
 
 TEST_F(ComAsyncTest, DestroyingAnOpenPortClosesIt) {
   {
-    ComAsync p(device, registry, lineSettings());
+    ComAsync p(device, portList, lineSettings());
     p.open();
     ASSERT_TRUE(device.isOpen());
   }

@@ -53,10 +53,10 @@ struct HelpFixture : ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   fake::FakeResources resources;
-  fake::FakeRegistry registry;
+  fake::FakePortList portList;
   fake::FakeSound sound{clock};
   fake::FakeSerial serial;
-  Platform platform{ui, clock, resources, registry, sound, serial};
+  Platform platform{ui, clock, resources, portList, sound, serial};
   std::unique_ptr<app::MainWindowSchema> schema;
 
   HelpFixture() {

@@ -1,7 +1,10 @@
 // The line searches driven through the whole main schema on the fakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/fakes/schema_rig.h"
 
@@ -156,7 +159,7 @@ TEST(TxSearch, OpensTheSelectedPortAndWritesExactly325ZeroBytesPerTick) {
   EXPECT_FALSE(rig.line.isOpen());  // nothing opened at start-up
   rig.click("Искать TX");
   EXPECT_TRUE(rig.line.isOpen());
-  EXPECT_EQ(rig.line.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(rig.line.openName, "COM3");
   rig.ui.runFor(800 * 5 + 100);
   EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>(5, kBlock));
   rig.click("Стоп");
@@ -198,20 +201,14 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
-// A pulled adapter leaves the port open with every read failing. Whichever
-// way the read fails, the needle must fall to 0 rather than go on twitching,
-// which would read as "RX found"; the failure shows on the port label.
-TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
-  using Step = fake::FakeSerial::Step;
-  struct Case {
-    Step step;
-    el::IoStatus how;
-  } cases[] = {
-      {Step::BytesWaiting, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::StartFailed},
-      {Step::Read, el::IoStatus::WaitFailed},
-  };
-  for (const Case& c : cases) {
+// A pulled adapter leaves the port open with every read failing; a read
+// that ran out of its time loses the port. Whichever way the read fails, the
+// needle must fall to 0 rather than go on twitching, which would read as
+// "RX found"; the failure shows on the port label.
+TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
+  using Call = fake::FakeSerial::Call;
+  using E = el::SerialError;
+  for (E e : {E::Removed, E::Other, E::TimedOut}) {
     SchemaRig rig;
     rig.ports({"COM3"});
     auto& s = rig.start();
@@ -219,14 +216,13 @@ TEST(RxSearch, AFailingReadOnTheOpenPortStopsTheNeedleAndShowsTheFailure) {
     rig.click("Искать RX");
     rig.ui.runFor(1500);
     ASSERT_TRUE(s.GaugeTimer.running());
-    // The probe's echo is waiting when the adapter goes, so a read is tried.
-    rig.line.fail(c.step, el::syserr::kBadCommand, c.how);
-    rig.line.fail(Step::Write, el::syserr::kBadCommand);
+    rig.line.fail(Call::Read, e, 22);
+    rig.line.fail(Call::Write, E::Removed, 22);
     rig.ui.runFor(700);
-    EXPECT_FALSE(s.GaugeTimer.running()) << int(c.step) << " " << int(c.how);
+    EXPECT_FALSE(s.GaugeTimer.running()) << int(e);
     EXPECT_EQ(rig.needle(), 0);
     EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
-    EXPECT_TRUE(s.SerialPort.isOpen());
+    EXPECT_EQ(s.SerialPort.isOpen(), e != E::TimedOut);
     EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
     std::vector<int> after = rig.needleSteps(1500);
     EXPECT_EQ(after, std::vector<int>{0});
@@ -300,6 +296,143 @@ TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
     if (p.data == "wave1") EXPECT_FALSE(p.async);
 }
 
+// The orders below are what the platform sees (the fakes' one trace): a
+// swap of two steps changes it. The lamp's and the needle's repaints show
+// as their state.
+
+// One TX tick: the block goes out first, then the lamp, the sound and the
+// caption follow it, and only after the wait is what came back read.
+TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать TX");
+  rig.startTrace();
+  rig.ui.runFor(801);
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial write 325", "lamp on", "sound wave0 async", "text TX включён",
+                           "serial read 100",
+                           "text ",  // the echo label: the block's zero bytes show as nothing
+                       }));
+}
+
+// One RX tick with the probe's echo waiting: the read and the verdict come
+// first, a match starts the needle and discards whatever else was waiting,
+// and only then does the next probe go out, the lamp blink and the caption
+// show.
+TEST(RxSearch, ATickReadsComparesAndDiscardsOnAMatchBeforeTheNextProbe) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  rig.ui.runFor(81);  // the first tick sends the first probe
+  rig.startTrace();
+  rig.ui.runFor(1);  // the next tick, due at once
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial read 100", "text 12345", "timer start 25", "serial discardInput",
+                           "serial write 5", "lamp off", "text RX включён",
+                       }));
+}
+
+// A read asks for up to 100 bytes and takes what is waiting of them.
+TEST(RxSearch, AReadTakesWhatIsWaitingUpTo100Bytes) {
+  for (size_t waiting : {5u, 100u, 150u}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.click("Искать RX");
+    rig.ui.runFor(81);
+    rig.line.input.clear();  // no loop: only what is delivered below
+    rig.line.deliver(std::string(waiting, 'x'));
+    rig.startTrace();
+    rig.ui.runFor(1);
+    EXPECT_EQ(rig.trace.at(0), "serial read 100") << waiting;
+    EXPECT_EQ(s.EchoLabel.text(), el::Value::text(std::string(std::min<size_t>(waiting, 100), 'x')))
+        << waiting;
+  }
+}
+
+// Стоп's steps in order. The Stop sound plays to its end before the port is
+// closed; the captions come back after that, and the needle's timer stops
+// before the RX ticks do.
+TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
+  struct Case {
+    const char* search;  // Стоп comes after its first tick, or while the needle is off zero
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"Искать TX",
+       {"timer stop 800", "lamp off", "sound wave1", "serial close", "text Искать TX",
+        "text Искать RX", "text Искать RX"}},
+      {"Искать RX",
+       {"lamp off", "needle 0", "sound wave1", "serial close", "text Искать TX", "text Искать RX",
+        "timer stop 25", "timer stop 80", "text Искать RX"}},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.click(c.search);
+    rig.ui.runFor(801);
+    // With the needle moving, on to a moment it is off zero and the lamp lit.
+    auto notYet = [&] { return s.GaugeTimer.running() && (rig.needle() == 0 || !s.TxIndicator.lit()); };
+    for (int i = 0; i < 1000 && notYet(); ++i) rig.ui.runFor(5);
+    rig.startTrace();
+    rig.click("Стоп");
+    EXPECT_EQ(rig.trace, c.steps) << c.search;
+  }
+}
+
+// A timer the system will not start would leave a search that never ticks,
+// silently: it shows as a port failure does (and the RX search's open, which
+// comes after its timer, does not take it away); the next start tries again
+// and, started, takes it away.
+TEST(SearchStart, ATimerThatWillNotStartShowsOnThePortLabel) {
+  using Schema = app::MainWindowSchema;
+  struct Case {
+    const char* search;
+    el::Timer Schema::*timer;
+    bool failAtTheMatch;  // the needle's timer fails, not the search's own
+  } cases[] = {
+      {"Искать TX", &Schema::TxTimer, false},
+      {"Искать RX", &Schema::RxTimer, false},
+      {"Искать RX", &Schema::GaugeTimer, true},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    el::Timer& timer = s.*c.timer;
+    if (c.failAtTheMatch) {
+      rig.click(c.search);
+      rig.ui.runFor(81);  // the first probe goes out
+    }
+    rig.ui.timersFail = true;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(1);  // its echo matches
+    else
+      rig.click(c.search);
+    fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
+    const std::string text = el::w1251("Не удалось запустить таймер: поиск не может работать.");
+    EXPECT_FALSE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kFailedColor) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->tooltip, text);
+    EXPECT_EQ(rig.ui.recordOf(s.PortComboBox.native())->tooltip, text);
+
+    rig.ui.timersFail = false;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(210);
+    else
+      rig.click(c.search);
+    EXPECT_TRUE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kNormalTextColor);
+    EXPECT_EQ(label->tooltip, "");
+  }
+}
+
 // The wait before each read holds the thread: it sleeps for the bulk, is
 // never short, and the read follows at once. No timer tick is delivered
 // inside it, though during an RX search with the echo the gauge's 25 ms
@@ -316,7 +449,7 @@ TEST(LineSearch, EachTickSleepsThroughItsWaitThenReadsWithNothingRunningMeanwhil
       int64_t from, done = -1, read = -1;
     };
     std::vector<Wait> waits;
-    s.ReadHub.out(1).connect([&](const el::Value& v) {
+    s.ReadHub.out().connect([&](const el::Value& v) {
       waits.push_back({rig.clock.nowUs()});
       s.ReadDelay.wait(v);
     });
@@ -351,7 +484,8 @@ TEST(LineSearch, EachTickSleepsThroughItsWaitThenReadsWithNothingRunningMeanwhil
 // The raised timer resolution is held while a search runs and only then:
 // however the search ends it is lowered, once; idle, it is never raised.
 TEST(LineSearch, TheTimerResolutionIsRaisedOnlyWhileASearchRuns) {
-  using Step = fake::FakeSerial::Step;
+  using Call = fake::FakeSerial::Call;
+  using E = el::SerialError;
   struct Case {
     const char* name;
     std::function<void(SchemaRig&)> before;  // set up before the search
@@ -360,14 +494,16 @@ TEST(LineSearch, TheTimerResolutionIsRaisedOnlyWhileASearchRuns) {
       {"TX", nullptr, {"Искать TX"}},
       {"RX", nullptr, {"Искать RX"}},
       {"switching TX, RX, TX", nullptr, {"Искать TX", "Искать RX", "Искать TX"}},
-      {"the port fails to open", [](SchemaRig& r) { r.line.fail(Step::CreateFile, el::syserr::kFileNotFound); },
+      {"the port fails to open", [](SchemaRig& r) { r.line.fail(Call::Open, E::NotFound, 2); },
        {"Искать RX"}},
       {"reads and writes fail",
        [](SchemaRig& r) {
-         r.line.fail(Step::Write, el::syserr::kBadCommand);
-         r.line.fail(Step::Read, el::syserr::kBadCommand);
+         r.line.fail(Call::Write, E::Removed, 22);
+         r.line.fail(Call::Read, E::Removed, 22);
        },
        {"Искать RX"}},
+      {"a write times out, the port closes", [](SchemaRig& r) { r.line.fail(Call::Write, E::TimedOut); },
+       {"Искать TX"}},
       {"the clock cannot sleep", [](SchemaRig& r) { r.clock.sleepFails = true; }, {"Искать RX"}},
   };
   for (const Case& c : cases) {

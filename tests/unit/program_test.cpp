@@ -20,10 +20,10 @@ struct Rig {
   FakeClock clock;
   FakeToolkit ui{clock};
   FakeResources resources;
-  FakeRegistry registry;
+  FakePortList portList;
   FakeSound sound{clock};
   FakeSerial serial;
-  el::Platform platform{ui, clock, resources, registry, sound, serial};
+  el::Platform platform{ui, clock, resources, portList, sound, serial};
 
   WindowRecord* only(const std::string& kind) {
     WindowRecord* found = nullptr;

@@ -10,7 +10,7 @@
 
 using el::RegistryValue;
 using el::portNamesFrom;
-using el::portTarget;
+using el::portToOpen;
 
 namespace {
 RegistryValue sz(std::string data) { return {"\\Device\\Serial0", el::kRegSz, std::move(data)}; }
@@ -53,70 +53,64 @@ TEST(PortList, HundredsOfValuesAndVeryLongNamesPassThrough) {
   EXPECT_EQ(portNamesFrom(values), expected);
 }
 
-TEST(PortName, GivesTheDevicePathTheUserPicked) {
+TEST(PortName, GivesThePortTheUserPicked) {
   struct Case {
-    std::string name, path, shown;
+    std::string picked, opened;
   } cases[] = {
-      {"COM3", "\\\\.\\COM3", "COM3"},
-      {"com3", "\\\\.\\COM3", "COM3"},
-      {"com5", "\\\\.\\COM5", "COM5"},
-      {"cOm12", "\\\\.\\COM12", "COM12"},
-      {"COM256", "\\\\.\\COM256", "COM256"},
-      {"COM3x", "\\\\.\\COM3", "COM3"},
-      {"COM+7", "\\\\.\\COM7", "COM7"},
+      {"COM3", "COM3"},
+      {"com3", "COM3"},
+      {"com5", "COM5"},
+      {"cOm12", "COM12"},
+      {"COM256", "COM256"},
+      {"COM3x", "COM3"},
+      {"COM+7", "COM7"},
       // No valid number after COM: port 1.
-      {"COM257", "\\\\.\\COM1", "COM1"},
-      {"COM0", "\\\\.\\COM1", "COM1"},
-      {"COM-3", "\\\\.\\COM1", "COM1"},
-      {"COMX", "\\\\.\\COM1", "COM1"},
-      {"COM", "\\\\.\\COM1", "COM1"},
-      {"COM 3", "\\\\.\\COM1", "COM1"},  // leading blanks are not skipped
-      {"COM0005", "\\\\.\\COM5", "COM5"},
-      {"COM4294967299", "\\\\.\\COM1", "COM1"},  // never wraps onto port 3
-      {"COM-4294967291", "\\\\.\\COM1", "COM1"},
-      {"", "\\\\.\\COM1", "COM1"},       // nothing selected
+      {"COM257", "COM1"},
+      {"COM0", "COM1"},
+      {"COM-3", "COM1"},
+      {"COMX", "COM1"},
+      {"COM", "COM1"},
+      {"COM 3", "COM1"},  // leading blanks are not skipped
+      {"COM0005", "COM5"},
+      {"COM4294967299", "COM1"},  // never wraps onto port 3
+      {"COM-4294967291", "COM1"},
+      {"", "COM1"},  // nothing selected
       // Names of virtual-port drivers open under their own name, never as port 1.
-      {"CNCA0", "\\\\.\\CNCA0", "CNCA0"},
-      {"CNCB12", "\\\\.\\CNCB12", "CNCB12"},
-      {"CO", "\\\\.\\CO", "CO"},
-      {"5", "\\\\.\\5", "5"},
+      {"CNCA0", "CNCA0"},
+      {"CNCB12", "CNCB12"},
+      {"CO", "CO"},
+      {"5", "5"},
   };
-  for (const Case& c : cases) {
-    el::PortTarget t = portTarget(c.name);
-    EXPECT_EQ(t.path, c.path) << c.name;
-    EXPECT_EQ(t.name, c.shown) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
 }
 
 TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
   using Op = el::PortFailure::Op;
+  using E = el::SerialError;
   struct Case {
     el::PortFailure f;
     std::string text;  // UTF-8
   } cases[] = {
-      {{Op::Open, "COM7", 2, false}, "Не удалось открыть порт COM7: порт не найден."},
-      {{Op::Open, "COM7", 3, false}, "Не удалось открыть порт COM7: порт не найден."},
-      {{Op::Open, "COM7", 5, false}, "Не удалось открыть порт COM7: порт занят другой программой."},
-      {{Op::Open, "CNCA0", 32, false}, "Не удалось открыть порт CNCA0: порт занят другой программой."},
-      {{Op::Open, "COM7", 1167, false}, "Не удалось открыть порт COM7: устройство отключено."},
-      {{Op::Open, "COM7", 1, false}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
-      // On a port that was open, a vanished adapter shows as any of these.
-      {{Op::Write, "COM4", 22, false}, "Ошибка записи в порт COM4: устройство отключено."},
-      {{Op::Write, "COM4", 5, false}, "Ошибка записи в порт COM4: устройство отключено."},
-      {{Op::Read, "COM4", 31, false}, "Ошибка чтения из порта COM4: устройство отключено."},
-      {{Op::Read, "COM4", 1117, false}, "Ошибка чтения из порта COM4: устройство отключено."},
-      {{Op::Read, "COM4", 2, false}, "Ошибка чтения из порта COM4: устройство отключено."},
-      {{Op::Write, "COM4", 21, false}, "Ошибка записи в порт COM4: устройство отключено."},
-      {{Op::Write, "COM4", 1460, true}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
-      {{Op::Read, "COM4", 87, false}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
+      {{Op::Open, "COM7", {E::NotFound, 2}}, "Не удалось открыть порт COM7: порт не найден."},
+      {{Op::Open, "ttyUSB0", {E::AccessDenied, 13}},
+       "Не удалось открыть порт ttyUSB0: нет прав на доступ к порту."},
+      {{Op::Open, "CNCA0", {E::InUse, 32}}, "Не удалось открыть порт CNCA0: порт занят другой программой."},
+      {{Op::Open, "COM7", {E::Removed, 1167}}, "Не удалось открыть порт COM7: устройство отключено."},
+      {{Op::Open, "COM7", {E::Other, 1}}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
+      {{Op::Write, "COM4", {E::Removed, 22}}, "Ошибка записи в порт COM4: устройство отключено."},
+      {{Op::Read, "COM4", {E::Removed, 2}}, "Ошибка чтения из порта COM4: устройство отключено."},
+      {{Op::Write, "COM4", {E::TimedOut, 1460}}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
+      {{Op::Read, "COM4", {E::TimedOut, 1460}}, "Ошибка чтения из порта COM4: устройство не ответило вовремя."},
+      {{Op::Read, "COM4", {E::Other, 87}}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(el::utf8From1251(serial::failureText(c.f, "system text " + std::to_string(c.f.error) + ".\r\n")),
+    EXPECT_EQ(el::utf8From1251(serial::failureText(
+                  c.f, "system text " + std::to_string(c.f.status.code) + ".\r\n")),
               c.text);
 }
 
 TEST(FailureText, AnEmptySystemTextStillGivesASentence) {
-  el::PortFailure f{el::PortFailure::Op::Open, "COM9", 1234, false};
+  el::PortFailure f{el::PortFailure::Op::Open, "COM9", {el::SerialError::Other, 1234}};
   EXPECT_EQ(el::utf8From1251(serial::failureText(f, "")),
             "Не удалось открыть порт COM9: ошибка (код 1234).");
 }

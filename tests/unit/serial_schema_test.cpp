@@ -13,7 +13,7 @@
 
 using namespace el;
 using fake::FakeSerial;
-using Step = FakeSerial::Step;
+using Call = FakeSerial::Call;
 
 namespace {
 
@@ -26,8 +26,7 @@ class SerialSchemaTest : public ::testing::Test {
   }
 
   void start(std::vector<std::string> ports) {
-    std::vector<RegistryValue>& values = registry.keys["HARDWARE\\DEVICEMAP\\SERIALCOMM"];
-    for (const std::string& p : ports) values.push_back({"\\Device\\" + p, kRegSz, p});
+    for (const std::string& p : ports) portList.add(p);
     schema = std::make_unique<app::MainWindowSchema>(platform);
     combo = ui.recordOf(schema->PortComboBox.native());
     label = ui.recordOf(schema->PortLabel.native());
@@ -37,10 +36,10 @@ class SerialSchemaTest : public ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   fake::FakeResources resources;
-  fake::FakeRegistry registry;
+  fake::FakePortList portList;
   fake::FakeSound sound{clock};
   FakeSerial device{&clock};
-  Platform platform{ui, clock, resources, registry, sound, device};
+  Platform platform{ui, clock, resources, portList, sound, device};
   std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;
@@ -54,7 +53,7 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   EXPECT_EQ(label->bounds, (Rect{10, 12, 28, 17}));
   EXPECT_EQ(label->color, Color::sys(kColorBtnFace));
   EXPECT_EQ(label->font.name, "MS Sans Serif");
-  EXPECT_EQ(combo->bounds, (Rect{45, 9, 55, 21}));
+  EXPECT_EQ(combo->bounds, (Rect{45, 9, 60, 21}));
   EXPECT_EQ(combo->color, Color::sys(kColorWindow));
   EXPECT_TRUE(combo->visible);
   EXPECT_EQ(schema->OpenHub.inputCount(), 3);
@@ -66,7 +65,7 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   EXPECT_GT(at(combo), at(ui.find("button", "Помощь")));
 }
 
-TEST_F(SerialSchemaTest, StartUpListsThePortsInRegistryOrderFirstSelectedNoneOpen) {
+TEST_F(SerialSchemaTest, StartUpListsThePortsInTheSystemsOrderFirstSelectedNoneOpen) {
   start({"COM3", "COM1", "COM", "COM3"});
   EXPECT_EQ(combo->items, (std::vector<std::string>{"COM3", "COM1", "COM3"}));
   EXPECT_EQ(combo->selected, 0);
@@ -81,7 +80,7 @@ TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenTakesPort1) {
   EXPECT_EQ(combo->selected, -1);
   device.addPort("COM1");
   schema->OpenHub.in(Value());  // as a search start does
-  EXPECT_EQ(device.openPath, "\\\\.\\COM1");
+  EXPECT_EQ(device.openName, "COM1");
   EXPECT_TRUE(schema->SerialPort.isOpen());
 }
 
@@ -89,18 +88,17 @@ TEST_F(SerialSchemaTest, PickingAPortOpensItWithTheFixedLineSettings) {
   device.addPort("COM1");
   start({"COM3", "COM1"});
   ui.pick(combo, 1);
-  EXPECT_EQ(device.openPath, "\\\\.\\COM1");
+  EXPECT_EQ(device.openName, "COM1");
   EXPECT_TRUE(device.isOpen());
-  EXPECT_EQ(device.setState.baudRate, 9600u);
-  EXPECT_EQ(device.setState.flags, 0x1011u);
-  EXPECT_EQ(device.setState.byteSize, 8);
-  EXPECT_EQ(device.setState.xonLim, 1024);
-  EXPECT_EQ(device.inQueue, 4096u);
-  EXPECT_EQ(device.outQueue, 4096u);
-  EXPECT_EQ(device.timeouts.readInterval, 0xFFFFFFFFu);
-  EXPECT_EQ(device.timeouts.writeTotalMultiplier, 100u);
-  EXPECT_EQ(device.timeouts.writeTotalConstant, 1000u);
-  EXPECT_EQ(device.mask, 0u);
+  EXPECT_EQ(device.settings.baudRate, 9600u);
+  EXPECT_EQ(device.settings.dataBits, 8);
+  EXPECT_EQ(device.settings.parity, Parity::None);
+  EXPECT_EQ(device.settings.stopBits, StopBits::One);
+  EXPECT_TRUE(device.settings.dtr && device.settings.rts);
+  EXPECT_EQ(device.settings.inQueue, 4096u);
+  EXPECT_EQ(device.settings.outQueue, 4096u);
+  EXPECT_EQ(device.settings.writeTimeoutConstantMs, 1000u);
+  EXPECT_EQ(device.settings.writeTimeoutPerByteMs, 100u);
 }
 
 TEST_F(SerialSchemaTest, APickWhileAPortIsOpenWaitsForTheNextOpen) {
@@ -109,10 +107,10 @@ TEST_F(SerialSchemaTest, APickWhileAPortIsOpenWaitsForTheNextOpen) {
   start({"COM3", "COM4"});
   ui.pick(combo, 0);
   ui.pick(combo, 1);
-  EXPECT_EQ(device.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(device.openName, "COM3");
   schema->SerialPort.close();
   schema->OpenHub.in(Value());
-  EXPECT_EQ(device.openPath, "\\\\.\\COM4");
+  EXPECT_EQ(device.openName, "COM4");
 }
 
 TEST_F(SerialSchemaTest, TypedTextIsNotOpened) {
@@ -121,7 +119,7 @@ TEST_F(SerialSchemaTest, TypedTextIsNotOpened) {
   start({"COM3"});
   ui.type(combo, "COM9");
   schema->OpenHub.in(Value());
-  EXPECT_EQ(device.openPath, "\\\\.\\COM3");
+  EXPECT_EQ(device.openName, "COM3");
 }
 
 TEST_F(SerialSchemaTest, AFailedOpenTurnsTheLabelRedUntilTheNextSuccessfulOpen) {
@@ -150,9 +148,8 @@ TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
   std::vector<std::string> reads;
   schema->SerialPort.onRead.connect([&](const Value& v) { reads.push_back(v.toText()); });
 
-  device.fail(Step::Write, syserr::kBadCommand);
-  device.fail(Step::BytesWaiting, syserr::kBadCommand);
-  device.fail(Step::Purge, syserr::kBadCommand);
+  device.fail(Call::Write, SerialError::Removed, 22);
+  device.fail(Call::Read, SerialError::Removed, 22);
   schema->SerialPort.write(Value::text("12345"));
   EXPECT_EQ(label->tooltip, w1251("Ошибка записи в порт COM3: устройство отключено."));
   schema->SerialPort.read(Value::integer(100));
@@ -163,7 +160,7 @@ TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsAndStillClosesCleanly) {
 
   device.clearLog();
   ui.click(ui.find("button", "Закрыть"));
-  EXPECT_EQ(device.log, (std::vector<std::string>{"purge 15", "close"}));
+  EXPECT_EQ(device.log, (std::vector<std::string>{"close"}));
   EXPECT_FALSE(device.isOpen());
   EXPECT_TRUE(ui.quitPosted);
 }

@@ -1,6 +1,7 @@
-// The Win32 serial device and registry reader, run under Wine against
-// pseudo-terminal pairs mapped as COM ports (run_serial_tests.py sets them
-// up and names them in the environment):
+// The serial element and the main window's serial link on the Win32 serial
+// port and port list, run under Wine against pseudo-terminal pairs mapped as
+// COM ports (run_serial_tests.py sets them up and names them in the
+// environment; win32_serial_port_test.cpp tests the port's own calls):
 //   TXRX_PAIR_A, TXRX_PAIR_B  the two ends of one pair
 //   TXRX_ECHO                 a port whose far end echoes what it gets
 //   TXRX_BROKEN               a mapping whose target does not exist
@@ -68,9 +69,9 @@ struct Port {
     return got;
   }
 
-  std::unique_ptr<SerialDevice> device = win32::makeWin32SerialDevice();
-  std::unique_ptr<Registry> registry = win32::makeWin32Registry();
-  ComAsync com{*device, *registry, serial::lineSettings()};
+  std::unique_ptr<SerialPort> device = win32::makeSerialPort();
+  std::unique_ptr<PortList> ports = win32::makePortList();
+  ComAsync com{*device, *ports, serial::lineSettings()};
   std::vector<std::string> reads;
   std::vector<PortFailure> failures;
 };
@@ -99,8 +100,7 @@ void settle() { pause(300); }
 }  // namespace
 
 TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
-  auto registry = win32::makeWin32Registry();
-  auto values = registry->localMachineValues(el::kSerialCommKey);
+  auto values = win32::makePortList()->entries();
   ASSERT_TRUE(values.has_value());
   std::vector<std::string> names = el::portNamesFrom(*values);
   for (const char* var : {"TXRX_PAIR_A", "TXRX_PAIR_B", "TXRX_ECHO", "TXRX_BROKEN"})
@@ -115,15 +115,13 @@ TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
 }
 
 TEST(Listing, AMissingKeyGivesNothing) {
-  auto registry = win32::makeWin32Registry();
-  EXPECT_FALSE(registry->localMachineValues("HARDWARE\\NO\\SUCH\\KEY").has_value());
+  EXPECT_FALSE(win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->entries().has_value());
 }
 
 TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   std::string key = env("TXRX_ODD_KEY");
   if (key.empty()) GTEST_SKIP() << "no test key";
-  auto registry = win32::makeWin32Registry();
-  auto values = registry->localMachineValues(key);
+  auto values = win32::makePortList(key)->entries();
   ASSERT_TRUE(values.has_value());
   // The driver made 300 REG_SZ values "COM1000" .. "COM1299" among others.
   std::vector<std::string> names = el::portNamesFrom(*values);
@@ -144,16 +142,6 @@ TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   bool longName = false;
   for (const RegistryValue& v : *values) longName = longName || v.name.size() == 5000;
   EXPECT_TRUE(longName);
-}
-
-TEST_F(PairTest, TheLineIsSetAsTheProgramAsks) {
-  CommState s;
-  ASSERT_TRUE(a.device->getCommState(s).ok);
-  EXPECT_EQ(s.baudRate, 9600u);
-  EXPECT_EQ(s.byteSize, 8);
-  EXPECT_EQ(s.parity, kNoParity);
-  EXPECT_EQ(s.stopBits, kOneStopBit);
-  EXPECT_EQ(s.flags & 0x7FFFu, 0x1011u) << std::hex << s.flags;
 }
 
 TEST_F(PairTest, A325ByteBlockOfZerosArrivesWhole) {
@@ -192,18 +180,6 @@ TEST_F(PairTest, ReadingAnEmptyPortNeverWaits) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(a.readOnce(), "");
 }
 
-// Under Wine a read with nothing waiting never completes on its own, which
-// makes it the one wait here that really runs into its bound.
-TEST_F(PairTest, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
-  IoResult r = a.device->read(10, 300);
-  EXPECT_EQ(r.status, IoStatus::TimedOut);
-  EXPECT_EQ(r.error, syserr::kTimeout);
-  // The cancelled read is gone: later bytes go to the next read.
-  b.com.write(Value::text("after"));
-  settle();
-  EXPECT_EQ(a.readOnce(), "after");
-}
-
 TEST(Echo, TheProbeComesBack) {
   if (env("TXRX_ECHO").empty()) GTEST_SKIP() << "no echoing port mapped";
   Port p(env("TXRX_ECHO"));
@@ -220,7 +196,8 @@ TEST(OpenFailure, AMissingPortFailsCleanlyAsNotFound) {
   p.com.open();
   EXPECT_FALSE(p.com.isOpen());
   ASSERT_EQ(p.failures.size(), 1u);
-  EXPECT_EQ(p.failures[0].error, syserr::kFileNotFound);
+  EXPECT_EQ(p.failures[0].status.error, SerialError::NotFound);
+  EXPECT_EQ(p.failures[0].status.code, 2u);
   p.com.read(Value::integer(100));
   EXPECT_TRUE(p.reads.empty());
 }
@@ -231,7 +208,8 @@ TEST(OpenFailure, AFailedSetUpReleasesTheHandle) {
   broken.com.open();  // opens, then the driver refuses its state
   EXPECT_FALSE(broken.com.isOpen());
   ASSERT_EQ(broken.failures.size(), 1u);
-  std::string text = serial::failureText(broken.failures[0], broken.device->errorText(broken.failures[0].error));
+  std::string text =
+      serial::failureText(broken.failures[0], broken.device->errorText(broken.failures[0].status.code));
   EXPECT_NE(text.find(env("TXRX_BROKEN")), std::string::npos) << text;
   // The same device goes on to open a good port.
   broken.com.port.connect([] { return Value::text(env("TXRX_PAIR_A")); });
@@ -241,7 +219,7 @@ TEST(OpenFailure, AFailedSetUpReleasesTheHandle) {
 
 namespace {
 
-// The main window's schema on the real serial device and registry, with
+// The main window's schema on the real serial port and port list, with
 // the window toolkit faked: what the user would see of the port box.
 class EndToEnd : public ::testing::Test {
  protected:
@@ -264,10 +242,10 @@ class EndToEnd : public ::testing::Test {
   fake::FakeClock clock;
   fake::FakeToolkit ui{clock};
   fake::FakeResources resources;
-  std::unique_ptr<Registry> registry = win32::makeWin32Registry();
+  std::unique_ptr<PortList> ports = win32::makePortList();
   fake::FakeSound sound{clock};
-  std::unique_ptr<SerialDevice> device = win32::makeWin32SerialDevice();
-  Platform platform{ui, clock, resources, *registry, sound, *device};
+  std::unique_ptr<SerialPort> device = win32::makeSerialPort();
+  Platform platform{ui, clock, resources, *ports, sound, *device};
   std::unique_ptr<app::MainWindowSchema> schema;
   fake::WindowRecord* combo = nullptr;
   fake::WindowRecord* label = nullptr;
@@ -276,7 +254,7 @@ class EndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(EndToEnd, StartUpListsTheMappedPortsFirstSelectedNoneOpen) {
-  auto values = registry->localMachineValues(el::kSerialCommKey);
+  auto values = ports->entries();
   ASSERT_TRUE(values.has_value());
   EXPECT_EQ(combo->items, el::portNamesFrom(*values));
   ASSERT_FALSE(combo->items.empty());

@@ -1,4 +1,5 @@
-// Reads the values of a key under HKEY_LOCAL_MACHINE: the value names in
+// The port list: the values of a key under HKEY_LOCAL_MACHINE (the system's
+// serial ports are in HARDWARE\DEVICEMAP\SERIALCOMM), the value names in
 // enumeration order, then each value's type and data. Texts come back as
 // Windows-1251, like every text of the program.
 #include <windows.h>
@@ -17,11 +18,13 @@ namespace {
 
 bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-class Win32Registry : public el::Registry {
+class Win32PortList : public el::PortList {
  public:
-  std::optional<std::vector<el::RegistryValue>> localMachineValues(const std::string& path) override {
+  explicit Win32PortList(std::string path) : path_(std::move(path)) {}
+
+  std::optional<std::vector<el::RegistryValue>> entries() override {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide1251(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide1251(path_).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
       return std::nullopt;
     DWORD count = 0, longestName = 0;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
@@ -62,10 +65,16 @@ class Win32Registry : public el::Registry {
       v.data.assign(reinterpret_cast<const char*>(data.data()), size);
     return v;
   }
+
+  std::string path_;
 };
 
 }  // namespace
 
-std::unique_ptr<el::Registry> makeWin32Registry() { return std::make_unique<Win32Registry>(); }
+std::unique_ptr<el::PortList> makePortList() { return makePortList("HARDWARE\\DEVICEMAP\\SERIALCOMM"); }
+
+std::unique_ptr<el::PortList> makePortList(const std::string& localMachineKey) {
+  return std::make_unique<Win32PortList>(localMachineKey);
+}
 
 }  // namespace win32
