@@ -310,11 +310,11 @@ def cpu(session, table, rounds):
             table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
                       f"at most {goal:.0f} % of one core", p * 100 <= goal)
             continue
-        y = ws.median(bare)
-        measured += f"; bare window with the same buttons {pct(y)} (runs {spread(bare)})"
-        # Within half a percent of a core of the yardstick: the noise of one run here.
+        measured += f"; bare window with the same buttons {pct(ws.median(bare))} (runs {spread(bare)})"
+        # The yardstick's own runs spread by a percent of a core or so: the
+        # program's median is held to the highest of them.
         table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
-                  "the bare window's, give or take 0.5 %", p <= y + 0.005)
+                  "no more than the bare window's highest run", p <= max(bare))
 
 
 # ---------------------------------------------------------------- pre-read wait
