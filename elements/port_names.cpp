@@ -39,9 +39,19 @@ int portNumber(const std::string& rest) {
 }
 }  // namespace
 
+namespace {
+// A device name is ASCII letters and digits only: anything else ("\", "/",
+// ":", a dot) could make the name a path to a file or another device.
+bool isDeviceName(const std::string& s) {
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  return !s.empty();
+}
+}  // namespace
+
 std::string portToOpen(const std::string& name) {
-  if (!name.empty() && !beginsWithCom(name)) return name;
-  int n = name.empty() ? 1 : portNumber(name.substr(3));
+  if (isDeviceName(name) && !beginsWithCom(name)) return name;
+  int n = beginsWithCom(name) ? portNumber(name.substr(3)) : 1;
   return "COM" + std::to_string(n);
 }
 

@@ -80,6 +80,16 @@ TEST(PortName, GivesThePortTheUserPicked) {
       {"CNCB12", "CNCB12"},
       {"CO", "CO"},
       {"5", "5"},
+      // A name that could be a path is never opened as one: port 1.
+      {"Z:\\tmp\\x", "COM1"},
+      {"\\\\.\\CNCA0", "COM1"},
+      {"/dev/ttyS0", "COM1"},
+      {"CNCA0:", "COM1"},
+      {"..", "COM1"},
+      {"CNC A0", "COM1"},
+      {"CNCA0.txt", "COM1"},
+      {el::w1251("Порт5"), "COM1"},  // Cyrillic letters: not ASCII
+      {"COM3\\..\\x", "COM3"},        // a COM name always ends as COMn
   };
   for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
 }
