@@ -1,5 +1,8 @@
 // Echo detection: wait 200 ms, read what has arrived, and keep the gauge
-// stepping while the text read is exactly the probe "12345".
+// stepping while the text read is exactly the probe "12345". After a match,
+// and after a mismatching read that took the full count (more may be
+// waiting), the rest of the input is discarded: a backlog of foreign data
+// never hides the probe's echo for more than a tick.
 #include "app/main_schema.h"
 #include "app/line_search.h"
 
@@ -10,6 +13,7 @@ using namespace el;
 void linkEchoDetection(MainWindowSchema& s) {
   link(s.ReadHub.out(1), s.ReadDelay, &Sleep::wait);
   link(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
+  link(s.ReadRequest.data, s.ReadCount, &Memory::value);
   link(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);
   link(s.SerialPort.onRead, s.ReceivedHub, &Hub::in);
   link(s.ReceivedHub.out(1), s.EchoLabel, &Label::setText);
@@ -18,9 +22,14 @@ void linkEchoDetection(MainWindowSchema& s) {
   link(s.EchoCompare.op1, s.EchoLabel, &Label::text);
   link(s.EchoCompare.op2, s.ProbeLabel, &Label::text);
   link(s.EchoCompare.onTrue, s.MatchHub, &Hub::in);
-  link(s.EchoCompare.onFalse, s.MismatchHub, &Hub::in);
+  link(s.EchoCompare.onFalse, s.ReadMismatchHub, &Hub::in);
   link(s.MatchHub.out(1), s.GaugeTimer, &Timer::start);
   link(s.MatchHub.out(2), s.SerialPort, &ComAsync::purgeInput);
+  link(s.ReadMismatchHub.out(1), s.MismatchHub, &Hub::in);
+  link(s.ReadMismatchHub.out(2), s.ReadLength, &TextLength::measure);
+  link(s.ReadLength.onLength, s.FullReadCheck, &IfElse::compare);
+  link(s.FullReadCheck.op2, s.ReadCount, &Memory::value);
+  link(s.FullReadCheck.onTrue, s.SerialPort, &ComAsync::purgeInput);
   link(s.MismatchHub.out(2), s.GaugeTimer, &Timer::stop);
   link(s.MismatchHub.out(3), s.GaugeZero, &FormatStr::compose);
   link(s.GaugeTimer.onTick, s.GaugeCounter, &Counter::next);

@@ -1,6 +1,8 @@
 // The line searches driven through the whole main schema on the fakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/fakes/schema_rig.h"
 
 using fake::SchemaRig;
@@ -116,6 +118,72 @@ TEST(EchoDetection, OnlyTheExactProbeBeforeAnyZeroByteIsAMatch) {
     auto& s = rig.start();
     s.ReceivedHub.in(el::Value::text(c.read));
     EXPECT_EQ(s.GaugeTimer.running(), c.match) << c.name;
+  }
+}
+
+// A read that took the full count may have left more behind: when it does
+// not match, the rest of the input goes, as after a match. A shorter
+// mismatching read took everything there was and changes nothing.
+TEST(EchoDetection, AFullMismatchingReadDiscardsTheRestAShortOneNothing) {
+  struct Case {
+    const char* name;
+    std::string waiting;
+    bool match;
+    bool discarded;
+  } cases[] = {
+      {"150 bytes of noise", std::string(150, 'U'), false, true},
+      {"exactly 100", std::string(100, 'U'), false, true},
+      {"99", std::string(99, 'U'), false, false},
+      {"a short mismatch", "1234", false, false},
+      {"nothing", "", false, false},
+      {"100 zero bytes", std::string(100, '\0'), false, true},
+      {"the echo", "12345", true, true},
+      {"the echo, then zero bytes", "12345" + std::string(120, '\0'), true, true},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.ui.pick(rig.ui.find("combobox", "COM3"), 0);
+    rig.line.deliver(c.waiting);
+    rig.line.clearLog();
+    s.ReadRequest.emit();
+    EXPECT_EQ(s.GaugeTimer.running(), c.match) << c.name;
+    std::vector<std::string> expected{"read 100"};
+    if (c.discarded) expected.push_back("discardInput");
+    EXPECT_EQ(rig.line.log, expected) << c.name;
+  }
+}
+
+// Foreign data floods the RX wire (a device's own TX, noise), then the
+// probe's echo comes back. However much arrived, the echo is recognised (the
+// needle set going) at the second RX tick after the noise ends, at the
+// latest: the first tick's read may still hold the end of the noise, the
+// second reads the echo of the probe the first one sent.
+TEST(RxSearch, AfterAFloodTheEchoIsRecognisedByTheSecondTick) {
+  for (int phase = 0; phase < 205; phase += 41) {  // where in a tick the noise ends
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.click("Искать RX");
+    rig.line.deliver(std::string(20000, 'U'));  // a backlog: 100 reads' worth and more
+    // Then 9600 baud of noise, a byte a millisecond, for four seconds.
+    double last = rig.clock.nowMs();
+    while (rig.clock.nowMs() < 4000 + phase) {
+      rig.ui.runFor(5);
+      double now = rig.clock.nowMs();
+      rig.line.deliver(std::string(size_t(now) - size_t(last), 'U'));
+      last = now;
+    }
+    EXPECT_FALSE(s.GaugeTimer.running()) << phase;
+    rig.line.loopback = true;  // the noise ends; the probe comes back from now on
+    auto reads = [&] { return std::count(rig.line.log.begin(), rig.line.log.end(), "read 100"); };
+    auto readsBefore = reads();
+    double ended = rig.clock.nowMs();
+    while (!s.GaugeTimer.running() && rig.clock.nowMs() < ended + 2000) rig.ui.runFor(5);
+    EXPECT_TRUE(s.GaugeTimer.running()) << phase;
+    EXPECT_LE(reads() - readsBefore, 2) << phase;
+    EXPECT_LE(rig.clock.nowMs() - ended, 2 * 206.0 + 5) << phase;
   }
 }
 
