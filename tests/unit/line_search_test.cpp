@@ -323,6 +323,47 @@ TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
+// The far end stops taking bytes: a write would wait for the driver's
+// time-out (33.5 s for the block). The program gives it up at twice its time
+// on the line plus a second, shows why, and loses the port, so every later
+// tick and click is handled at once.
+TEST(TxSearch, AStalledLineIsGivenUpAtTheBoundAndTheWindowAnswersAgain) {
+  using Call = fake::FakeSerial::Call;
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.fail(Call::Write, el::SerialError::TimedOut, 1460);  // every write waits its whole bound
+  rig.click("Искать TX");
+  double longest = 0;  // the longest the loop was held by one tick
+  for (int step = 0; step < 4 * 800 / 5; ++step) {
+    double before = rig.clock.nowMs();
+    rig.ui.runFor(5);
+    longest = std::max(longest, rig.clock.nowMs() - before);
+  }
+  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>{1678});  // 2 x 338.6 ms + 1 s
+  EXPECT_EQ(rig.line.log, (std::vector<std::string>{"open COM3", "write 325", "close"}));
+  EXPECT_FALSE(s.SerialPort.isOpen());
+  // The stalled tick: the write's bound, then the wait before the read.
+  EXPECT_GE(longest, 1678.0);
+  EXPECT_LT(longest, 1678.0 + 200.0 + 10.0);  // and at most one loop step of 5 ms
+  fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
+  EXPECT_EQ(label->textColor, serial::kFailedColor);
+  EXPECT_EQ(el::utf8From1251(label->tooltip), "Ошибка записи в порт COM3: линия не принимает данные.");
+  EXPECT_TRUE(s.TxTimer.running());  // the search goes on ticking, writing nothing
+
+  rig.click("Стоп");
+  EXPECT_FALSE(s.TxTimer.running());
+  EXPECT_TRUE(rig.button("Искать TX"));
+  EXPECT_EQ(rig.line.log.size(), 3u);
+
+  // Once the line takes data again, a new search works and clears the failure.
+  rig.line.failures.clear();
+  rig.click("Искать TX");
+  rig.ui.runFor(801);
+  EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>{kBlock});
+  EXPECT_TRUE(label->tooltip.empty());
+}
+
 TEST(Stop, InEveryStateClosesThePortAndZeroesTheGauge) {
   for (const char* start : {"", "Искать TX", "Искать RX"}) {
     SchemaRig rig;

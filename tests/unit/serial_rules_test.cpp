@@ -109,7 +109,8 @@ TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
       {{Op::Open, "COM7", {E::Other, 1}}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
       {{Op::Write, "COM4", {E::Removed, 22}}, "Ошибка записи в порт COM4: устройство отключено."},
       {{Op::Read, "COM4", {E::Removed, 2}}, "Ошибка чтения из порта COM4: устройство отключено."},
-      {{Op::Write, "COM4", {E::TimedOut, 1460}}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
+      // A write the line did not take within twice its time.
+      {{Op::Write, "COM4", {E::TimedOut, 1460}}, "Ошибка записи в порт COM4: линия не принимает данные."},
       {{Op::Read, "COM4", {E::TimedOut, 1460}}, "Ошибка чтения из порта COM4: устройство не ответило вовремя."},
       {{Op::Read, "COM4", {E::Other, 87}}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
   };
