@@ -10,34 +10,45 @@ namespace app {
 
 using namespace el;
 
+namespace {
+// Hub outputs by what they start, in firing order. MismatchHub's first
+// output is unused; Стоп enters it too.
+namespace Received { enum { ShowText = 1, Compare }; }
+namespace Match { enum { StartGauge = 1, DiscardInput }; }
+namespace ReadMismatch { enum { EndEcho = 1, CheckFullRead }; }
+namespace Mismatch { enum { StopGauge = 2, ZeroNeedle }; }
+namespace GaugeStep { enum { MoveNeedle = 1, Sound }; }
+}  // namespace
+
 void linkEchoDetection(MainWindowSchema& s) {
-  link(s.ReadHub.out(1), s.ReadDelay, &Sleep::wait);
-  link(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
-  link(s.ReadRequest.data, s.ReadCount, &Memory::value);
-  link(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);
-  link(s.SerialPort.onRead, s.ReceivedHub, &Hub::in);
-  link(s.ReceivedHub.out(1), s.EchoLabel, &Label::setText);
-  link(s.ReceivedHub.out(2), s.EchoCompare, &IfElse::compare);
+  EL_LINK(s.ReadHub.out(), s.ReadDelay, &Sleep::wait);
+  EL_LINK(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
+  EL_LINK(s.ReadRequest.data, s.ReadCount, &Memory::value);
+  EL_LINK(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);
+  EL_LINK(s.SerialPort.onRead, s.ReceivedHub, &Hub::in);
+  EL_LINK(s.ReceivedHub.out(Received::ShowText), s.EchoLabel, &Label::setText);
+  EL_LINK(s.ReceivedHub.out(Received::Compare), s.EchoCompare, &IfElse::compare);
   // The label keeps the read cut at its first zero byte; that is what counts.
-  link(s.EchoCompare.op1, s.EchoLabel, &Label::text);
-  link(s.EchoCompare.op2, s.ProbeLabel, &Label::text);
-  link(s.EchoCompare.onTrue, s.MatchHub, &Hub::in);
-  link(s.EchoCompare.onFalse, s.ReadMismatchHub, &Hub::in);
-  link(s.MatchHub.out(1), s.GaugeTimer, &Timer::start);
-  link(s.MatchHub.out(2), s.SerialPort, &ComAsync::purgeInput);
-  link(s.ReadMismatchHub.out(1), s.MismatchHub, &Hub::in);
-  link(s.ReadMismatchHub.out(2), s.ReadLength, &TextLength::measure);
-  link(s.ReadLength.onLength, s.FullReadCheck, &IfElse::compare);
-  link(s.FullReadCheck.op2, s.ReadCount, &Memory::value);
-  link(s.FullReadCheck.onTrue, s.SerialPort, &ComAsync::purgeInput);
-  link(s.MismatchHub.out(2), s.GaugeTimer, &Timer::stop);
-  link(s.MismatchHub.out(3), s.GaugeZero, &FormatStr::compose);
-  link(s.GaugeTimer.onTick, s.GaugeCounter, &Counter::next);
-  link(s.GaugeCounter.onNext, s.GaugeStepHub, &Hub::in);
-  link(s.GaugeStepHub.out(1), s.GaugeHub, &Hub::in);
-  link(s.GaugeStepHub.out(2), s.RxSoundCheck, &DoData::emit);
-  link(s.GaugeZero.onText, s.GaugeHub, &Hub::in);
-  link(s.GaugeHub.out(1), s.GaugePanelHost, &MultiElement::work, 0);
+  EL_LINK(s.EchoCompare.op1, s.EchoLabel, &Label::text);
+  EL_LINK(s.EchoCompare.op2, s.ProbeLabel, &Label::text);
+  EL_LINK(s.EchoCompare.onTrue, s.MatchHub, &Hub::in);
+  EL_LINK(s.EchoCompare.onFalse, s.ReadMismatchHub, &Hub::in);
+  EL_LINK(s.MatchHub.out(Match::StartGauge), s.GaugeTimer, &Timer::start);
+  EL_LINK(s.MatchHub.out(Match::DiscardInput), s.SerialPort, &ComAsync::purgeInput);
+  EL_LINK(s.ReadMismatchHub.out(ReadMismatch::EndEcho), s.MismatchHub, &Hub::in);
+  EL_LINK(s.ReadMismatchHub.out(ReadMismatch::CheckFullRead), s.ReadLength, &TextLength::measure);
+  // A read as long as the count asked for may have left more behind.
+  EL_LINK(s.ReadLength.onLength, s.FullReadCheck, &IfElse::compare);
+  EL_LINK(s.FullReadCheck.op2, s.ReadCount, &Memory::value);
+  EL_LINK(s.FullReadCheck.onTrue, s.SerialPort, &ComAsync::purgeInput);
+  EL_LINK(s.MismatchHub.out(Mismatch::StopGauge), s.GaugeTimer, &Timer::stop);
+  EL_LINK(s.MismatchHub.out(Mismatch::ZeroNeedle), s.GaugeZero, &FormatStr::compose);
+  EL_LINK(s.GaugeTimer.onTick, s.GaugeCounter, &Counter::next);
+  EL_LINK(s.GaugeCounter.onNext, s.GaugeStepHub, &Hub::in);
+  EL_LINK(s.GaugeStepHub.out(GaugeStep::MoveNeedle), s.GaugeHub, &Hub::in);
+  EL_LINK(s.GaugeStepHub.out(GaugeStep::Sound), s.RxSoundCheck, &DoData::emit);
+  EL_LINK(s.GaugeZero.onText, s.GaugeHub, &Hub::in);
+  EL_LINK(s.GaugeHub.out(), s.GaugePanelHost, &MultiElement::work, 0);
 }
 
 }  // namespace app

@@ -17,6 +17,9 @@ MainFormSettings mainWindowSettings() {
   return s;
 }
 
+// CloseHub's outputs, in firing order.
+namespace Close { enum { ClosePort = 1, CloseWindow }; }
+
 LedSettings txIndicatorSettings() {
   LedSettings s;
   s.bounds = {113, 12, 40, 15};
@@ -31,7 +34,9 @@ ButtonSettings button(Rect r, const char* utf8Caption, Value value = {}) {
 }
 ComboBoxSettings portComboBoxSettings() {
   ComboBoxSettings s;
-  s.bounds = {45, 9, 55, 21};
+  // 5 px wider than first drawn: two-digit names ("COM12") need 36 px of
+  // edit field in MS Sans Serif and 55 px left 32, cutting off the number.
+  s.bounds = {45, 9, 60, 21};
   s.items = {};  // starts empty; the port list is filled at start-up
   s.options.color = Color::sys(kColorWindow);
   return s;
@@ -113,24 +118,34 @@ MainWindowSchema::MainWindowSchema(Platform& p)
 }
 
 void MainWindowSchema::link() {
-  el::link(CloseButton.onClick, CloseHub, &Hub::in);
-  el::link(CloseHub.out(2), MainWindow, &MainForm::close);
+  EL_LINK(CloseButton.onClick, CloseHub, &Hub::in);
+  EL_LINK(CloseHub.out(Close::CloseWindow), MainWindow, &MainForm::close);
   linkTxSearch(*this);
   linkRxSearch(*this);
   linkEchoDetection(*this);
   linkStop(*this);
   linkSound(*this);
-  el::link(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
-  el::link(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
-  el::link(SerialPort.port, PortComboBox, &ComboBox::selectedText);
-  el::link(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
-  el::link(OpenHub.out(1), SerialPort, &ComAsync::open);
-  el::link(CloseHub.out(1), SerialPort, &ComAsync::close);
+  EL_LINK(MainWindow.onCreate, SerialPort, &ComAsync::listPorts);
+  EL_LINK(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
+  EL_LINK(SerialPort.port, PortComboBox, &ComboBox::selectedText);
+  EL_LINK(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
+  EL_LINK(OpenHub.out(), SerialPort, &ComAsync::open);
+  EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
   SerialPort.onFailure = [this](const PortFailure& f) {
-    portStatus.show(serial::failureText(f, platform.serial.errorText(f.status.code)));
+    portStatus.show(serial::PortStatus::Source::Port,
+                    serial::failureText(f, platform.serial.errorText(f.status.code)));
   };
-  SerialPort.onOpened = [this] { portStatus.clear(); };
-  el::link(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
+  SerialPort.onOpened = [this] { portStatus.clear(serial::PortStatus::Source::Port); };
+  // A search whose timer will not start would never tick, silently.
+  for (Timer* t : {&TxTimer, &RxTimer, &GaugeTimer}) {
+    t->onStart = [this](bool started) {
+      if (started)
+        portStatus.clear(serial::PortStatus::Source::Timer);
+      else
+        portStatus.show(serial::PortStatus::Source::Timer, serial::timerFailureText());
+    };
+  }
+  EL_LINK(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
 void MainWindowSchema::finish() {

@@ -7,22 +7,28 @@ namespace app {
 
 using namespace el;
 
+namespace {
+// Hub outputs by what they start, in firing order.
+namespace SearchRx { enum { StartTicks = 1, EndTxSearch, OpenPort, TxIdleCaption }; }
+namespace RxTick { enum { ReadEcho = 1, SendProbe, BlinkLamp, Caption }; }
+}  // namespace
+
 void linkRxSearch(MainWindowSchema& s) {
-  link(s.SearchRxButton.onClick, s.SearchRxHub, &Hub::in);
-  link(s.SearchRxHub.out(1), s.RxTimer, &Timer::start);
-  link(s.SearchRxHub.out(2), s.StopTxHub, &Hub::in);
-  link(s.SearchRxHub.out(3), s.OpenHub, &Hub::in);
-  link(s.SearchRxHub.out(4), s.TxIdleText, &FormatStr::compose);
-  link(s.RxTimer.onTick, s.RxPhase, &Counter::next);
-  link(s.RxPhase.onNext, s.RxTickHub, &Hub::in);
-  link(s.RxTickHub.out(1), s.ReadHub, &Hub::in);
-  link(s.RxTickHub.out(2), s.ProbeSend, &DoData::emit);
-  link(s.RxTickHub.out(3), s.BlinkHub, &Hub::in);
-  link(s.RxTickHub.out(4), s.RxOnText, &FormatStr::compose);
-  link(s.ProbeSend.data, s.ProbeMemory, &Memory::value);
-  link(s.ProbeSend.onData, s.SerialPort, &ComAsync::write);
-  link(s.RxOnText.onText, s.RxCaptionHub, &Hub::in);
-  link(s.RxCaptionHub.out(1), s.SearchRxButton, &Button::setCaption);
+  EL_LINK(s.SearchRxButton.onClick, s.SearchRxHub, &Hub::in);
+  EL_LINK(s.SearchRxHub.out(SearchRx::StartTicks), s.RxTimer, &Timer::start);
+  EL_LINK(s.SearchRxHub.out(SearchRx::EndTxSearch), s.StopTxHub, &Hub::in);
+  EL_LINK(s.SearchRxHub.out(SearchRx::OpenPort), s.OpenHub, &Hub::in);
+  EL_LINK(s.SearchRxHub.out(SearchRx::TxIdleCaption), s.TxIdleText, &FormatStr::compose);
+  EL_LINK(s.RxTimer.onTick, s.RxPhase, &Counter::next);
+  EL_LINK(s.RxPhase.onNext, s.RxTickHub, &Hub::in);
+  EL_LINK(s.RxTickHub.out(RxTick::ReadEcho), s.ReadHub, &Hub::in);
+  EL_LINK(s.RxTickHub.out(RxTick::SendProbe), s.ProbeSend, &DoData::emit);
+  EL_LINK(s.RxTickHub.out(RxTick::BlinkLamp), s.BlinkHub, &Hub::in);
+  EL_LINK(s.RxTickHub.out(RxTick::Caption), s.RxOnText, &FormatStr::compose);
+  EL_LINK(s.ProbeSend.data, s.ProbeMemory, &Memory::value);
+  EL_LINK(s.ProbeSend.onData, s.SerialPort, &ComAsync::write);
+  EL_LINK(s.RxOnText.onText, s.RxCaptionHub, &Hub::in);
+  EL_LINK(s.RxCaptionHub.out(), s.SearchRxButton, &Button::setCaption);
 }
 
 }  // namespace app

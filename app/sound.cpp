@@ -6,13 +6,18 @@ namespace app {
 
 using namespace el;
 
+namespace {
+// The gates' channels are the check box's value: 0 unchecked, 1 checked.
+namespace SoundGate { enum { Unchecked = 1, Checked }; }
+}  // namespace
+
 void linkSound(MainWindowSchema& s) {
-  link(s.TxSoundCheck.data, s.SoundCheckBox, &CheckBox::checked);
-  link(s.TxSoundCheck.onData, s.TxSoundGate, &IndexToChannel::route);
-  link(s.TxSoundGate.out(2), s.TxSound, &PlaySound::play);
-  link(s.RxSoundCheck.data, s.SoundCheckBox, &CheckBox::checked);
-  link(s.RxSoundCheck.onData, s.RxSoundGate, &IndexToChannel::route);
-  link(s.RxSoundGate.out(2), s.RxSound, &PlaySound::play);
+  EL_LINK(s.TxSoundCheck.data, s.SoundCheckBox, &CheckBox::checked);
+  EL_LINK(s.TxSoundCheck.onData, s.TxSoundGate, &IndexToChannel::route);
+  EL_LINK(s.TxSoundGate.out(SoundGate::Checked), s.TxSound, &PlaySound::play);
+  EL_LINK(s.RxSoundCheck.data, s.SoundCheckBox, &CheckBox::checked);
+  EL_LINK(s.RxSoundCheck.onData, s.RxSoundGate, &IndexToChannel::route);
+  EL_LINK(s.RxSoundGate.out(SoundGate::Checked), s.RxSound, &PlaySound::play);
 }
 
 }  // namespace app

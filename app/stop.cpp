@@ -7,23 +7,35 @@ namespace app {
 
 using namespace el;
 
+namespace {
+// Hub outputs by what they start, in firing order. The Stop sound (the
+// gauge step's) plays to its end before the port closes.
+namespace Stop {
+enum {
+  EndTxSearch = 1, LampOff, GaugeStep, ClosePort, IdleCaptions, ResetCount, EndEcho, EndRxSearch
+};
+}
+namespace StopRx { enum { StopTicks = 1, IdleCaption }; }
+namespace IdleCaptions { enum { Tx = 1, Rx }; }
+}  // namespace
+
 void linkStop(MainWindowSchema& s) {
-  link(s.StopButton.onClick, s.StopHub, &Hub::in);
-  link(s.StopHub.out(1), s.StopTxHub, &Hub::in);
-  link(s.StopHub.out(2), s.TxIndicator, &LED::switchOff);
-  link(s.StopHub.out(3), s.GaugeStepHub, &Hub::in);
-  link(s.StopHub.out(4), s.SerialPort, &ComAsync::close);
-  link(s.StopHub.out(5), s.IdleCaptionsHub, &Hub::in);
-  link(s.StopHub.out(6), s.GaugeCounter, &Counter::reset);
-  link(s.StopHub.out(7), s.MismatchHub, &Hub::in);
-  link(s.StopHub.out(8), s.StopRxHub, &Hub::in);
-  link(s.StopTxHub.out(1), s.TxTimer, &Timer::stop);
-  link(s.StopRxHub.out(1), s.RxTimer, &Timer::stop);
-  link(s.StopRxHub.out(2), s.RxIdleText, &FormatStr::compose);
-  link(s.IdleCaptionsHub.out(1), s.TxIdleText, &FormatStr::compose);
-  link(s.IdleCaptionsHub.out(2), s.RxIdleText, &FormatStr::compose);
-  link(s.TxIdleText.onText, s.TxCaptionHub, &Hub::in);
-  link(s.RxIdleText.onText, s.RxCaptionHub, &Hub::in);
+  EL_LINK(s.StopButton.onClick, s.StopHub, &Hub::in);
+  EL_LINK(s.StopHub.out(Stop::EndTxSearch), s.StopTxHub, &Hub::in);
+  EL_LINK(s.StopHub.out(Stop::LampOff), s.TxIndicator, &LED::switchOff);
+  EL_LINK(s.StopHub.out(Stop::GaugeStep), s.GaugeStepHub, &Hub::in);
+  EL_LINK(s.StopHub.out(Stop::ClosePort), s.SerialPort, &ComAsync::close);
+  EL_LINK(s.StopHub.out(Stop::IdleCaptions), s.IdleCaptionsHub, &Hub::in);
+  EL_LINK(s.StopHub.out(Stop::ResetCount), s.GaugeCounter, &Counter::reset);
+  EL_LINK(s.StopHub.out(Stop::EndEcho), s.MismatchHub, &Hub::in);
+  EL_LINK(s.StopHub.out(Stop::EndRxSearch), s.StopRxHub, &Hub::in);
+  EL_LINK(s.StopTxHub.out(), s.TxTimer, &Timer::stop);
+  EL_LINK(s.StopRxHub.out(StopRx::StopTicks), s.RxTimer, &Timer::stop);
+  EL_LINK(s.StopRxHub.out(StopRx::IdleCaption), s.RxIdleText, &FormatStr::compose);
+  EL_LINK(s.IdleCaptionsHub.out(IdleCaptions::Tx), s.TxIdleText, &FormatStr::compose);
+  EL_LINK(s.IdleCaptionsHub.out(IdleCaptions::Rx), s.RxIdleText, &FormatStr::compose);
+  EL_LINK(s.TxIdleText.onText, s.TxCaptionHub, &Hub::in);
+  EL_LINK(s.RxIdleText.onText, s.RxCaptionHub, &Hub::in);
 }
 
 }  // namespace app

@@ -7,23 +7,29 @@ namespace app {
 
 using namespace el;
 
+namespace {
+// Hub outputs by what they start, in firing order.
+namespace SearchTx { enum { OpenPort = 1, StartTicks, EndRxSearch }; }
+namespace TxTick { enum { WriteBlock = 1, BlinkLamp, Sound, Caption, ReadBack }; }
+}  // namespace
+
 void linkTxSearch(MainWindowSchema& s) {
-  link(s.SearchTxButton.onClick, s.SearchTxHub, &Hub::in);
-  link(s.SearchTxHub.out(1), s.OpenHub, &Hub::in);
-  link(s.SearchTxHub.out(2), s.TxTimer, &Timer::start);
-  link(s.SearchTxHub.out(3), s.StopRxHub, &Hub::in);
-  link(s.TxTimer.onTick, s.TxPhase, &Counter::next);
-  link(s.TxPhase.onNext, s.TxTickHub, &Hub::in);
-  link(s.TxTickHub.out(1), s.TxBlockDecoder, &Stream2Hex::convert);
-  link(s.TxTickHub.out(2), s.BlinkHub, &Hub::in);
-  link(s.TxTickHub.out(3), s.TxSoundCheck, &DoData::emit);
-  link(s.TxTickHub.out(4), s.TxOnText, &FormatStr::compose);
-  link(s.TxTickHub.out(5), s.ReadHub, &Hub::in);
-  link(s.TxBlockDecoder.text, s.TxBlockMemory, &Memory::value);
-  link(s.TxBlockDecoder.onResult, s.SerialPort, &ComAsync::write);
-  link(s.BlinkHub.out(1), s.TxIndicator, &LED::toggle);
-  link(s.TxOnText.onText, s.TxCaptionHub, &Hub::in);
-  link(s.TxCaptionHub.out(1), s.SearchTxButton, &Button::setCaption);
+  EL_LINK(s.SearchTxButton.onClick, s.SearchTxHub, &Hub::in);
+  EL_LINK(s.SearchTxHub.out(SearchTx::OpenPort), s.OpenHub, &Hub::in);
+  EL_LINK(s.SearchTxHub.out(SearchTx::StartTicks), s.TxTimer, &Timer::start);
+  EL_LINK(s.SearchTxHub.out(SearchTx::EndRxSearch), s.StopRxHub, &Hub::in);
+  EL_LINK(s.TxTimer.onTick, s.TxPhase, &Counter::next);
+  EL_LINK(s.TxPhase.onNext, s.TxTickHub, &Hub::in);
+  EL_LINK(s.TxTickHub.out(TxTick::WriteBlock), s.TxBlockDecoder, &Stream2Hex::convert);
+  EL_LINK(s.TxTickHub.out(TxTick::BlinkLamp), s.BlinkHub, &Hub::in);
+  EL_LINK(s.TxTickHub.out(TxTick::Sound), s.TxSoundCheck, &DoData::emit);
+  EL_LINK(s.TxTickHub.out(TxTick::Caption), s.TxOnText, &FormatStr::compose);
+  EL_LINK(s.TxTickHub.out(TxTick::ReadBack), s.ReadHub, &Hub::in);
+  EL_LINK(s.TxBlockDecoder.text, s.TxBlockMemory, &Memory::value);
+  EL_LINK(s.TxBlockDecoder.onResult, s.SerialPort, &ComAsync::write);
+  EL_LINK(s.BlinkHub.out(), s.TxIndicator, &LED::toggle);
+  EL_LINK(s.TxOnText.onText, s.TxCaptionHub, &Hub::in);
+  EL_LINK(s.TxCaptionHub.out(), s.SearchTxButton, &Button::setCaption);
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 """Measures the program against its targets and prints one table (markdown):
 figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
-    bench.py [--runs N] [--only startup,size,search,idle,gauge,faults]
+    bench.py [--runs N] [--only startup,size,search,idle,gauge,faults,native]
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
@@ -18,7 +18,11 @@ Sections:
   echo off, then echoes: the time until the needle moves (5 floods), beside
   the same with no flood;
   a TX search whose far end stops taking bytes: the longest a click waits for
-  an answer, beside the same search on a line that takes its data.
+  an answer, beside the same search on a line that takes its data;
+- native:  the native Linux program: launch to main window mapped, beside a
+  bare GTK window and the Windows program under Wine in the same run (N runs
+  each, interleaved, medians and ratios); its CPU during an RX search with an
+  echoing peer; its size beside the bare GTK window's.
 """
 
 import argparse
@@ -33,6 +37,10 @@ from pathlib import Path
 
 import wine_session as ws
 import main_window as mw  # noqa: E402  (tests/e2e, on the path wine_session sets)
+from wine_session import harness
+
+sys.path.insert(0, str(ws.ROOT / "tests" / "e2e" / "native"))
+import native_app  # noqa: E402
 
 ROOT = ws.ROOT
 HOST_GAUGE_BENCH = ROOT / "build" / "bench-host" / "gauge_bench"
@@ -47,6 +55,9 @@ TIMER_GRAIN_MS = 16
 FLOODS = 5
 FLOOD_SECONDS = 5
 STALLS = 3
+NATIVE = native_app.APP
+BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
+NATIVE_CPU_SECONDS = 20
 
 
 class Table:
@@ -269,23 +280,22 @@ def gauge(session, table):
 
 def quick_poll(predicate, timeout, what):
     # Every 20 ms: looking more often takes CPU from the program on two cores.
-    return ws.harness.poll(predicate, timeout, what, interval=0.02)
+    return harness.poll(predicate, timeout, what, interval=0.02)
 
 
 def click_answers(main, seconds):
     """Clicks the sound box again and again for a stretch of time; the seconds
     each click waited until the box showed it."""
-    box = mw.Look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
+    box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
     answers = []
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        before = box.pixels()
+        before = box()
         clicked = time.monotonic()
         main.click_client(*ws.SOUND_BOX)
-        quick_poll(lambda: box.pixels() != before, 60, "the sound box to toggle")
+        quick_poll(lambda: box() != before, 60, "the sound box to toggle")
         answers.append(time.monotonic() - clicked)
         time.sleep(0.1)
-    box.close()
     return answers
 
 
@@ -296,7 +306,7 @@ def echo_delays(pair, gauge, flood_seconds):
     for _ in range(FLOODS):
         pair.peer.set_echo(False)
         time.sleep(1.5)  # the needle falls back at the first tick without the echo
-        resting = gauge.pixels()
+        resting = gauge()
         sent, start = 0, time.monotonic()
         while time.monotonic() - start < flood_seconds:
             pair.peer.send(b"U" * 96)
@@ -304,7 +314,7 @@ def echo_delays(pair, gauge, flood_seconds):
             time.sleep(max(0.0, start + sent / 960 - time.monotonic()))
         pair.peer.set_echo(True)
         echoing = time.monotonic()
-        quick_poll(lambda: gauge.pixels() != resting, 60, "the needle to move")
+        quick_poll(lambda: gauge() != resting, 60, "the needle to move")
         delays.append(time.monotonic() - echoing)
     return delays
 
@@ -314,13 +324,12 @@ def faults(session, table):
     app = session.launch(ws.PROGRAM)
     main = app.wait_window(ws.PROGRAM_TITLE)
     session.start_search(main, "COM5", ws.SEARCH_RX)
-    gauge = mw.Look(main, mw.GAUGE)
+    gauge = mw.fast_look(main, mw.GAUGE)
     # Either way the first RX tick after the echo begins sends a probe that
     # comes back and the second one reads it; the needle steps at the gauge's
     # next 25 ms tick, which may have to wait for one more RX tick.
     quiet = echo_delays(pair, gauge, 0)
     flooded = echo_delays(pair, gauge, FLOOD_SECONDS)
-    gauge.close()
     table.add(f"Echo after {FLOOD_SECONDS} s of noise at 9600 baud: noise's end to the needle's first step "
               f"({FLOODS} floods)", f"{ms(ws.median(flooded))} median ({ms(min(flooded))} to {ms(max(flooded))})",
               "at most one RX tick (205 ms) more than below", max(flooded) <= max(quiet) + 0.205)
@@ -355,10 +364,89 @@ def faults(session, table):
               ms(max(steady)))
 
 
+# ---------------------------------------------------------------- native
+
+def elf_sections(path):
+    """{name: size} of an ELF file's sections, from binutils' size."""
+    out = subprocess.run(["size", "-A", str(path)], capture_output=True, text=True, check=True).stdout
+    return {m.group(1): int(m.group(2)) for m in re.finditer(r"^(\.\S+)\s+(\d+)", out, re.M)}
+
+
+def native(session, table, runs):
+    counter = iter(range(1, 10 ** 6))
+
+    def launch(exe, *args):
+        return native_app.NativeApp(session.display, exe, args, ws.BENCH_BUILD / "runs" / f"native-{next(counter)}")
+
+    # Start-up: the native program, the bare GTK window and the Windows
+    # program under Wine, interleaved, from launch to the window mapped.
+    watcher = ws.MapWatcher(session.display)
+    kinds = [("native", lambda: launch(NATIVE), ws.PROGRAM_TITLE),
+             ("bare_gtk", lambda: launch(BARE_GTK), ws.BARE_TITLE),
+             ("wine", lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE)]
+    times = {name: [] for name, _, _ in kinds}
+    try:
+        for run in range(runs + 1):
+            for name, start, title in kinds[run % 3:] + kinds[:run % 3]:
+                watcher.drain()
+                t0 = time.monotonic()
+                app = start()
+                shown = watcher.wait_mapped(title, 60, alive=app.running)
+                if run > 0:
+                    times[name].append(shown - t0)
+                app.wait_window(title).close()
+                app.wait_exit(30)
+                time.sleep(0.3)
+    finally:
+        watcher.close()
+    n, b, w = (ws.median(times[k]) for k in ("native", "bare_gtk", "wine"))
+    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
+    table.add(f"Native start-up, program (median of {runs})", f"{ms(n)} ({spread(times['native'])})")
+    table.add(f"Native start-up, bare GTK window (median of {runs})",
+              f"{ms(b)} ({spread(times['bare_gtk'])}); program / it {n / b:.2f}")
+    table.add(f"Start-up under Wine, same run (median of {runs})", f"{ms(w)} ({spread(times['wine'])})")
+    table.add("Start-up ratio native / Wine", f"{n / w:.2f}", "below 1", n / w < 1)
+
+    # CPU during an RX search with an echo, the port picked with the keyboard.
+    pair = harness.SerialPair("NATIVE5", ws.BENCH_BUILD / "pty")
+    session.pairs.append(pair)
+    app = launch(NATIVE, "--device", pair.app_side)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    items = [c for c in app.window(ws.PROGRAM_TITLE)["children"] if c["kind"] == "combobox"][0]["items"]
+    main.click_client(*ws.PORT_BOX)
+    for _ in range(items.index(pair.app_side.name)):
+        main.display.key("Down")
+    time.sleep(0.5)
+    pair.peer.set_echo(True)
+    main.click_client(*ws.SEARCH_RX)
+    pair.peer.wait_bursts(5, timeout=20, gap=0.1)
+    time.sleep(2)
+    pid = app.program_pid()
+    before, t0 = ws.cpu_seconds(pid), time.monotonic()
+    time.sleep(NATIVE_CPU_SECONDS)
+    share = (ws.cpu_seconds(pid) - before) / (time.monotonic() - t0)
+    ticks = len(pair.peer.bursts(0.1))
+    main.click_client(*ws.STOP)
+    time.sleep(1)
+    main.close()
+    app.wait_exit(30)
+    table.add(f"Native CPU during an RX search with an echo, over {NATIVE_CPU_SECONDS} s",
+              f"{share * 100:.1f} % of a core ({ticks} ticks seen)", "at most 3 %", share <= 0.03)
+
+    # Size: the file as shipped (stripped), beside the bare GTK window.
+    whole, bare = NATIVE.stat().st_size, BARE_GTK.stat().st_size
+    sections = elf_sections(NATIVE)
+    table.add("Native size, program: whole file (stripped)", f"{kb(whole)} ({whole} B)", "under 1 MB",
+              whole < 1024 * 1024)
+    table.add("Native size, program: machine code (.text) / read-only data with the resources (.rodata)",
+              f"{kb(sections.get('.text', 0))} / {kb(sections.get('.rodata', 0))}")
+    table.add("Native size, bare GTK window: whole file", f"{kb(bare)} ({bare} B)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=20)
-    parser.add_argument("--only", default="startup,size,search,idle,gauge,faults")
+    parser.add_argument("--only", default="startup,size,search,idle,gauge,faults,native")
     args = parser.parse_args()
     wanted = args.only.split(",")
     table = Table()
@@ -369,7 +457,8 @@ def main():
                            ("search", lambda: search(session, table)),
                            ("idle", lambda: idle(session, table)),
                            ("gauge", lambda: gauge(session, table)),
-                           ("faults", lambda: faults(session, table))]:
+                           ("faults", lambda: faults(session, table)),
+                           ("native", lambda: native(session, table, args.runs))]:
             if name in wanted:
                 print(f"bench: {name} ...", file=sys.stderr, flush=True)
                 step()

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 # The yardstick and the sampler come from the program's own Windows tree.
 cmake --build build/win -j2 --target bare_window bare_window_v6 procstat >/dev/null
+# The native program's yardstick, from the program's own Linux tree.
+cmake --build build/linux -j2 --target bare_window_gtk >/dev/null
 # The host gauge benchmark in a release tree of its own (build/host is Debug).
 cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-host -j2 --target gauge_bench >/dev/null

@@ -16,11 +16,9 @@ class Button : public Control {
  public:
   Button(Toolkit& ui, NativeWindow& parent, const ButtonSettings& s);
   void setCaption(const Value& v);
-  const std::string& caption() const { return caption_; }
   EventPoint onClick;
 
  private:
-  std::string caption_;
   Value value_;
 };
 

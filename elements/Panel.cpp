@@ -47,8 +47,6 @@ Panel::Panel(Toolkit& ui, NativeWindow& parent, const PanelSettings& s) : s_(s) 
   o.font = s.font;
   o.visible = s.visible;
   o.enabled = s.enabled;
-  // The frame is painted here, so the window itself has none.
-  o.frame = Frame::None;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
 }
 
@@ -62,10 +60,6 @@ Rect Panel::clientRect() const {
 }
 
 Rect Panel::alignedRect() const { return inset(clientRect(), margin()); }
-
-Rect Panel::fromClient(const Rect& r) const {
-  return {r.left + kFrameWidth, r.top + kFrameWidth, r.width, r.height};
-}
 
 void Panel::paint(Canvas& c) const {
   const Color bg = c.resolve(s_.color);

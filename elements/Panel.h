@@ -40,8 +40,6 @@ class Panel : public Control {
   Rect clientRect() const;
   Rect alignedRect() const;
   int margin() const;
-  // A rectangle given in client coordinates, in the window's pixels.
-  Rect fromClient(const Rect& r) const;
 
  private:
   PanelSettings s_;

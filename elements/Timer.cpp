@@ -9,6 +9,7 @@ Timer::~Timer() { stop(); }
 void Timer::start(const Value&) {
   if (id_ != 0) return;
   id_ = ui_.startTimer(interval_, [this] { tick(); });
+  if (onStart) onStart(id_ != 0);
 }
 
 void Timer::stop(const Value&) {

@@ -40,11 +40,15 @@ int portNumber(const std::string& rest) {
 }  // namespace
 
 namespace {
-// A device name is ASCII letters and digits only: anything else ("\", "/",
-// ":", a dot) could make the name a path to a file or another device.
+// A device name is ASCII letters, digits, "-" and "_" only: anything else
+// ("\", "/", ":", a dot) could make the name a path to a file or another
+// device. ("-" and "_" cannot, and the native program's device names, such
+// as the file names given with --device, have them.)
 bool isDeviceName(const std::string& s) {
   for (char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
+      return false;
   return !s.empty();
 }
 }  // namespace

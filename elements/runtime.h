@@ -6,6 +6,7 @@
 // goes on. An event point carries at most one link; fan-out is a Hub's job.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "elements/value.h"
@@ -55,6 +56,32 @@ template <class T>
 void link(DataPoint& point, T& provider, Value (T::*getter)() const) {
   point.connect([&provider, getter] { return (provider.*getter)(); });
 }
+
+// The schemas make their links with EL_LINK(from, to, input...): the same
+// call, and in the host build (EL_RECORD_LINKS) also a note of the link in
+// the site's own words, which the wiring diagrams are drawn from
+// (tools/wiring). The shipped program carries none of it.
+#ifdef EL_RECORD_LINKS
+struct LinkRecord {
+  bool data = false;     // a data link: `to`'s getter feeds `from`'s point
+  std::string file;      // the link site's file
+  std::string fromInstance, fromPoint;  // "StopHub", "out(Stop::ClosePort)"
+  std::string toInstance, toInput;      // "SerialPort", "ComAsync::close"
+  const void* fromAddress = nullptr;    // the point
+  const void* toAddress = nullptr;      // the element
+};
+// Links made while a list is set are noted in it; null stops the noting.
+void recordLinks(std::vector<LinkRecord>* into);
+void noteLink(const char* file, const char* from, const char* to, const char* input,
+              const EventPoint* point, const void* element);
+void noteLink(const char* file, const char* from, const char* to, const char* input,
+              const DataPoint* point, const void* element);
+#define EL_LINK(from, to, ...)                                                      \
+  (::el::noteLink(__FILE__, #from, #to, #__VA_ARGS__, &(from), &(to)),             \
+   ::el::link(from, to, __VA_ARGS__))
+#else
+#define EL_LINK(from, to, ...) ::el::link(from, to, __VA_ARGS__)
+#endif
 
 // The read rule for a data point: the linked value when the link yields one,
 // else the element's own setting when not empty, else the incoming value.

@@ -40,7 +40,8 @@ class Value {
 
 // Reads "[+|-]digits..." the way every text-to-number conversion here does:
 // no leading blanks, stops at the first non-digit, no digits give 0. Values
-// outside the 32-bit range wrap as the 32-bit arithmetic of the original did.
+// outside the 32-bit range wrap around modulo 2^32, never saturate: every
+// element that reads a number from a text gets the same 32-bit result.
 int32_t parseLeadingInt(const std::string& s);
 
 // The part of a byte string before its first zero byte: what a C string

@@ -53,6 +53,6 @@ GaugePanelSchema::GaugePanelSchema(Platform& p, NativeWindow& parent)
   Gauge.finish();
 }
 
-void GaugePanelSchema::link() { el::link(GaugeInput.in(1), Gauge, &AnalogGauge::setValue); }
+void GaugePanelSchema::link() { EL_LINK(GaugeInput.in(1), Gauge, &AnalogGauge::setValue); }
 
 }  // namespace gauge

@@ -29,6 +29,9 @@ LabelSettings helpTextLabel(Resources& res) {
   s.options.align = Align::Left;
   return s;
 }
+
+// ExitHub's outputs, in firing order.
+namespace Exit { enum { TellHost = 1, HideWindow }; }
 }  // namespace
 
 HelpWindowSchema::HelpWindowSchema(Platform& p, MainForm& owner)
@@ -44,10 +47,11 @@ HelpWindowSchema::HelpWindowSchema(Platform& p, MainForm& owner)
 }
 
 void HelpWindowSchema::link() {
-  el::link(HelpPorts.in(1), HelpForm, &MainForm::visible);
-  el::link(ExitButton.onClick, ExitHub, &Hub::in);
-  el::link(ExitHub.out(1), HelpPorts, &EditMulti::out, 1);  // out2: unlinked in the host
-  el::link(ExitHub.out(2), HelpForm, &MainForm::close);
+  EL_LINK(HelpPorts.in(1), HelpForm, &MainForm::visible);
+  EL_LINK(ExitButton.onClick, ExitHub, &Hub::in);
+  // The boundary's out2: the main schema links nothing to it.
+  EL_LINK(ExitHub.out(Exit::TellHost), HelpPorts, &EditMulti::out, 1);
+  EL_LINK(ExitHub.out(Exit::HideWindow), HelpForm, &MainForm::close);
 }
 
 void HelpWindowSchema::finish() {

@@ -67,10 +67,8 @@ struct LabelOptions : ControlOptions {
   bool wordWrap = true;
 };
 
-enum class Frame { None, StaticEdge };
-
+// A paint box has no window frame: an element that wants one paints it.
 struct PaintBoxOptions : ControlOptions {
-  Frame frame = Frame::None;
   bool acceptsInput = true;  // false: mouse and keyboard pass it by
 };
 
@@ -135,7 +133,8 @@ class Toolkit {
   virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
 
   // Window-message timers: a tick due while the thread is busy comes once,
-  // when the loop is next free, after input and painting.
+  // when the loop is next free, after input and painting. startTimer gives
+  // the timer's id, or 0 when the system would not start it.
   virtual int startTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
   virtual void stopTimer(int id) = 0;
 

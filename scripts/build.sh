@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the host tree (unit tests) into build/host and the Windows tree into
-# build/win; the program lands in dist/txrx-finder.exe.
+# Builds the host tree (unit tests) into build/host, the Windows tree into
+# build/win and the native Linux tree into build/linux; the programs land in
+# dist/txrx-finder.exe and dist/txrx-finder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,12 @@ cmake --build build/host -j2
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/win -j2
 
+# The native Linux program (GTK 3): the program alone, size-optimised.
+cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DLINUX_PROGRAM=ON -DHOST_TESTS=OFF >/dev/null
+cmake --build build/linux -j2
+
 # dist/ holds the one program and nothing else that could be mistaken for it.
 find dist -maxdepth 1 -name '*.exe' ! -name 'txrx-finder.exe' -delete
 test -f dist/txrx-finder.exe
-echo "build: dist/txrx-finder.exe"
+test -x dist/txrx-finder
+echo "build: dist/txrx-finder.exe dist/txrx-finder"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Everything CI checks: setup, both builds, the host unit tests, the fuzz
+# Everything CI checks: setup, the three builds, the host unit tests, the fuzz
 # targets' short run, the Win32 serial port under Wine, the end-to-end checks
-# under Wine, and a one-minute soak run (handles, GDI and USER objects and
-# memory must stay flat).
+# under Wine and of the native Linux program, and a one-minute soak run
+# (handles, GDI and USER objects and memory must stay flat).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,5 @@ bash tests/fuzz/run.sh --ci
 # The Win32 serial port against pseudo-terminals, in its own Wine prefix and
 # before the end-to-end run, so the two Wine servers never meet.
 /usr/bin/python3 tests/wine/run_serial_tests.py
-if [ -f tests/e2e/run.sh ]; then
-  bash tests/e2e/run.sh
-fi
+bash tests/e2e/run.sh
 bash bench/soak.sh 60

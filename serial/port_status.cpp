@@ -43,7 +43,12 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
   return text + sys + el::w1251(" (код ") + std::to_string(f.status.code) + ").";
 }
 
-void PortStatus::show(const std::string& text) {
+std::string timerFailureText() {
+  return el::w1251("Не удалось запустить таймер: поиск не может работать.");
+}
+
+void PortStatus::show(Source source, const std::string& text) {
+  source_ = source;
   if (text == text_) return;  // a search repeats its failure every tick
   text_ = text;
   label_.setTextColor(kFailedColor);
@@ -51,8 +56,8 @@ void PortStatus::show(const std::string& text) {
   box_.setTooltip(text_);
 }
 
-void PortStatus::clear() {
-  if (text_.empty()) return;
+void PortStatus::clear(Source source) {
+  if (text_.empty() || source != source_) return;
   text_.clear();
   label_.setTextColor(kNormalTextColor);
   label_.setTooltip("");

@@ -1,7 +1,8 @@
-// Shows a failure of the serial channel without a dialog and without
-// stopping anything: the "Порт" label turns red, and it and the port box
-// carry a tooltip saying in plain Russian which port failed and why. The
-// next successful open takes it away.
+// Shows a failure of the serial channel, or of a search's timer, without a
+// dialog and without stopping anything: the "Порт" label turns red, and it
+// and the port box carry a tooltip saying in plain Russian what failed and
+// why. The latest failure shows; the next success of the same kind (a port
+// opened, a timer started) takes it away.
 #pragma once
 #include <string>
 
@@ -14,20 +15,28 @@ namespace serial {
 // system's own description of the error code (used for the errors that
 // have no plainer wording).
 std::string failureText(const el::PortFailure& f, const std::string& systemText);
+// The sentence shown when a search's timer will not start, so it cannot tick.
+std::string timerFailureText();
 
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
 
 class PortStatus {
  public:
+  // An RX search starts its timer before it opens the port: an open must
+  // not take away a timer's failure.
+  enum class Source { Port, Timer };
+
   PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
-  void show(const std::string& text);
-  void clear();
+  void show(Source source, const std::string& text);
+  // Takes the failure away when it came from `source`.
+  void clear(Source source);
 
  private:
   el::NativeWindow& label_;
   el::NativeWindow& box_;
   std::string text_;
+  Source source_ = Source::Port;
 };
 
 }  // namespace serial

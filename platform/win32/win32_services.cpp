@@ -40,7 +40,8 @@ bool WaveSound::fileExists(const std::string& name) {
 }
 
 void WaveSound::playFile(const std::string& name, bool async) {
-  // No default beep for a missing or unreadable file.
+  // SND_NODEFAULT here and below: a sound that cannot play stays silent
+  // rather than playing the system's default sound in its place.
   sndPlaySoundA(name.c_str(), (async ? SND_ASYNC : SND_SYNC) | SND_NODEFAULT);
   playing_.reset();  // the call above has stopped any image that was playing
 }

@@ -88,22 +88,50 @@ class GdiSurface : public Surface {
     if (radius > rimWidth) disc(centre, radius - rimWidth, fill);
   }
 
+  // Text drawn `scale` times bigger is drawn at its own size and enlarged
+  // here, pixel by pixel: what GDI does with a bitmap font such as
+  // "MS Sans Serif", which it scales by whole multiples only. Wine spaces such
+  // scaled glyphs out but draws them unscaled.
   Size textSize(const std::string& text, const Font& font, int scale) override {
     win32::WideText w = win32::wide1251(text);
-    SelectObject(dc_, fontFor(font, scale));
+    SelectObject(dc_, fontFor(font));
     SIZE s{};
     GetTextExtentPoint32W(dc_, w.c_str(), int(w.size()), &s);
-    return {int(s.cx), int(s.cy)};
+    return {int(s.cx) * scale, int(s.cy) * scale};
   }
 
   void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
             std::optional<Color> box) override {
     win32::WideText w = win32::wide1251(text);
-    SelectObject(dc_, fontFor(font, scale));
-    SetTextColor(dc_, colorRef(ink));
-    SetBkMode(dc_, box ? OPAQUE : TRANSPARENT);
-    if (box) SetBkColor(dc_, colorRef(*box));
-    TextOutW(dc_, x, y, w.c_str(), int(w.size()));
+    if (scale <= 1) {
+      SelectObject(dc_, fontFor(font));
+      SetTextColor(dc_, colorRef(ink));
+      SetBkMode(dc_, box ? OPAQUE : TRANSPARENT);
+      if (box) SetBkColor(dc_, colorRef(*box));
+      TextOutW(dc_, x, y, w.c_str(), int(w.size()));
+      return;
+    }
+    Size t = textSize(text, font, 1);
+    if (t.width <= 0 || t.height <= 0) return;
+    GdiSurface glyphs(t.width, t.height);
+    if (!glyphs.ok()) return;
+    const Color paper = Color::hex(0xFFFFFF);
+    glyphs.fillRect({0, 0, t.width, t.height}, paper);
+    glyphs.text(0, 0, text, font, 1, Color::hex(0), std::nullopt);
+    std::vector<uint32_t> mask = glyphs.readPixels();
+    if (box) fillRect({x, y, t.width * scale, t.height * scale}, *box);
+    GdiFlush();
+    COLORREF c = colorRef(ink);
+    uint32_t pixel = uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    for (int row = 0; row < t.height; ++row)
+      for (int col = 0; col < t.width; ++col) {
+        if (mask[size_t(row) * t.width + col] == paper.toHex()) continue;
+        for (int dy = 0; dy < scale; ++dy)
+          for (int dx = 0; dx < scale; ++dx) {
+            int px = x + col * scale + dx, py = y + row * scale + dy;
+            if (px >= 0 && px < w_ && py >= 0 && py < h_) bits_[size_t(py) * w_ + px] = pixel;
+          }
+      }
   }
 
   std::vector<uint32_t> readPixels() const override {
@@ -128,15 +156,15 @@ class GdiSurface : public Surface {
     Ellipse(dc_, tl.x, tl.y, br.x + 1, br.y + 1);
   }
 
-  HFONT fontFor(const Font& f, int scale) {
+  HFONT fontFor(const Font& f) {
     for (const FontEntry& e : fonts_)
-      if (e.name == f.name && e.points == f.points && e.scale == scale) return e.handle;
-    // The character height of the font on the display, times scale.
-    int height = scale * ((f.points * dpi_ + 36) / 72);
+      if (e.name == f.name && e.points == f.points) return e.handle;
+    // A negative height asks for the character height on the display.
+    int height = (f.points * dpi_ + 36) / 72;
     HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, win32::wide1251(f.name).c_str());
-    fonts_.push_back({f.name, f.points, scale, font});
+    fonts_.push_back({f.name, f.points, font});
     return font;
   }
 
@@ -149,7 +177,7 @@ class GdiSurface : public Surface {
   // A handful of fonts: a vector is smaller than a map.
   struct FontEntry {
     std::string name;
-    int points, scale;
+    int points;
     HFONT handle;
   };
   std::vector<FontEntry> fonts_;

@@ -178,14 +178,8 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
   auto s = newState(o.color);
   s->onPaint = std::move(onPaint);
   s->passMouse = !o.acceptsInput;
-  DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  DWORD exStyle = 0;
-  if (o.frame == el::Frame::StaticEdge) {
-    // A thin line plus a sunken edge: 2 px on every side.
-    style |= WS_BORDER;
-    exStyle |= WS_EX_STATICEDGE;
-  }
-  createChild(parent, kPaintBoxClass, "", style, exStyle, o, o.bounds.height, *s);
+  createChild(parent, kPaintBoxClass, "", WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, o, o.bounds.height,
+              *s);
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = o.bounds;
   return w;
@@ -212,13 +206,14 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
     }
     timerWindow_ = CreateWindowExW(0, kTimerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    instance_, nullptr);
+    if (!timerWindow_) return 0;
     SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   UINT_PTR id = nextTimer_++;
-  timers_.push_back({id, std::move(onTick)});
   // WM_TIMER is made only when the queue is otherwise empty and never
   // queued twice: a busy thread gets one late tick, not a backlog.
-  SetTimer(timerWindow_, id, intervalMs, nullptr);
+  if (!SetTimer(timerWindow_, id, intervalMs, nullptr)) return 0;
+  timers_.push_back({id, std::move(onTick)});
   return int(id);
 }
 

@@ -23,7 +23,6 @@ import json
 import os
 import re
 import select
-import shutil
 import signal
 import struct
 import subprocess
@@ -44,6 +43,18 @@ DIALOG_CLIENT_OFFSET = (3, 22)
 CLOSE_BOX_FROM_TOP_RIGHT = (13, 11)
 
 MINGW_CC = "x86_64-w64-mingw32-gcc-posix"
+WINE_ENV = ROOT / "scripts" / "wine-env.sh"
+_wine_settings = None
+
+
+def wine_settings():
+    """Wine's environment as scripts/wine-env.sh sets it (locale, debug, DLL overrides)."""
+    global _wine_settings
+    if _wine_settings is None:
+        out = _run(["bash", str(WINE_ENV), "env"]).stdout.decode()
+        _wine_settings = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        del _wine_settings["WINEPREFIX"]
+    return _wine_settings
 
 
 class HarnessTimeout(AssertionError):
@@ -87,14 +98,14 @@ def _stop_process(proc, timeout=5):
         proc.wait(timeout)
 
 
-def build_fixture(name, console=False):
+def build_fixture(name, console=False, dll=False, flags=()):
     """Compiles tests/e2e/fixtures/NAME.c into the build folder when the source is newer."""
     src = FIXTURES / f"{name}.c"
-    exe = BUILD / f"{name}.exe"
+    exe = BUILD / f"{name}.{'dll' if dll else 'exe'}"
     if not exe.exists() or exe.stat().st_mtime < src.stat().st_mtime:
         BUILD.mkdir(parents=True, exist_ok=True)
-        subsystem = "-mconsole" if console else "-mwindows"
-        _run([MINGW_CC, "-O1", "-static", subsystem, "-o", str(exe), str(src)])
+        kind = "-shared" if dll else "-mconsole" if console else "-mwindows"
+        _run([MINGW_CC, "-O1", "-static", kind, "-o", str(exe), str(src), *flags])
     return exe
 
 
@@ -159,6 +170,7 @@ class Display:
         self.depth = depth
         self.proc = None
         self.name = None
+        self._xlib = None
 
     def start(self):
         base = int(os.environ.get("E2E_DISPLAY_BASE", "60"))
@@ -182,7 +194,20 @@ class Display:
                 return self
         raise RuntimeError("no free X display number found")
 
+    @classmethod
+    def existing(cls, name):
+        """A display that runs already (the user's): stop() leaves it alone."""
+        display = cls()
+        display.name = name
+        out = _run(["xdpyinfo"], env=display.env()).stdout.decode()
+        width, height = re.search(r"dimensions:\s+(\d+)x(\d+)", out).groups()
+        display.size = (int(width), int(height))
+        return display
+
     def stop(self):
+        if self._xlib:
+            self._xlib.close()
+            self._xlib = None
         _stop_process(self.proc)
         self.proc = None
 
@@ -194,6 +219,22 @@ class Display:
 
     def screenshot(self):
         return Image.from_ppm(_run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"], env=self.env()).stdout)
+
+    def grab(self, x, y, width, height):
+        """A part of the screen read straight from the X server: some milliseconds
+        where screenshot() takes a few hundred. For a 24-bit screen."""
+        from Xlib import X, display as xdisplay
+        if self._xlib is None:
+            self._xlib = xdisplay.Display(self.name)
+        data = self._xlib.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+        return Image(width, height, bytes(rgb))
+
+    def pixel(self, x, y):
+        """One screen pixel as (r, g, b), fast enough to sample something that
+        blinks faster than a whole screenshot can be taken."""
+        return self.grab(x, y, 1, 1).pixel(0, 0)
 
     def click(self, x, y, button=1):
         """Clicks at screen coordinates."""
@@ -465,28 +506,19 @@ class Wine:
         self._ports_in_force = None  # unknown until written once
 
     def env(self):
-        return dict(self.display.env(), WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
-                    WINEDLLOVERRIDES="winealsa.drv,winepulse.drv=d")
+        return dict(self.display.env(), **wine_settings(), WINEPREFIX=str(self.prefix))
 
     def wine(self, *args, timeout=120, check=True, cwd=None):
         return _run(["wine", *map(str, args)], env=self.env(), timeout=timeout, check=check, cwd=cwd)
 
     def ensure_prefix(self):
-        """Creates and configures the prefix unless an earlier run left a ready one. Returns seconds spent."""
-        marker = self.prefix / ".e2e-ready"
-        if marker.exists():
-            return 0.0
+        """Creates the prefix, or brings one made with older settings up to date, with
+        scripts/wine-env.sh: the program sees here what it sees from scripts/run.sh.
+        Returns seconds spent."""
         started = time.monotonic()
-        shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix.parent.mkdir(parents=True, exist_ok=True)
-        _run(["wineboot", "-i"], env=self.env(), timeout=300)
-        _run(["wineserver", "-w"], env=self.env(), timeout=300)
-        # Without a window manager, managed windows get no frame and take 2 s to destroy.
-        self.import_reg('[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n')
-        self.stop_server()
-        spent = time.monotonic() - started
-        marker.write_text(f"{spent:.1f}\n")
-        return spent
+        _run(["bash", str(WINE_ENV), "ready"], env=self.env(), timeout=300)
+        return time.monotonic() - started
 
     def import_reg(self, body):
         path = self.prefix / "drive_c" / "e2e.reg"
@@ -502,10 +534,10 @@ class Wine:
         _run(["wineserver", "-k"], env=self.env(), check=False)
         _run(["wineserver", "-w"], env=self.env(), timeout=60, check=False)
 
-    def apply_ports(self):
+    def apply_ports(self, restart=True):
         """Puts wanted_ports ({'COM5': '/path/to/pty', ...}) in force, if it is not already.
-        Stale values and dosdevices links of earlier runs are removed. Restarts the server,
-        so no program may be running."""
+        Stale values and dosdevices links of earlier runs are removed. Restarts the server
+        (or only stops it), so no program may be running."""
         if self._ports_in_force == self.wanted_ports:
             return
         body = "[-HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"
@@ -514,7 +546,8 @@ class Wine:
         self.stop_server()
         for link in (self.prefix / "dosdevices").glob("com*"):
             link.unlink()
-        self.start_server()
+        if restart:
+            self.start_server()
         self._ports_in_force = dict(self.wanted_ports)
 
     def listed_ports(self):
@@ -539,6 +572,18 @@ class Wine:
             time.sleep(0.2)
         raise RuntimeError(f"the window inspector failed 3 times (exit {result.returncode}): "
                            f"{result.stderr.decode(errors='replace')}")
+
+    def text_extents(self, requests):
+        """Measures texts in the fonts of controls, inside the controls' own program
+        (fixtures/textfit.c): requests are (hwnd, text) pairs, texts of at most 255
+        characters; returns one {'hwnd', 'text', 'cx', 'cy', 'face'} per request,
+        cx and cy -1 where the program did not answer."""
+        build_fixture("textfit_hook", dll=True, flags=["-lgdi32"])
+        exe = build_fixture("textfit", console=True, flags=["-municode"])
+        path = BUILD / "textfit-requests.txt"
+        path.write_text("".join(f"{hwnd}\t{text}\n" for hwnd, text in requests), encoding="utf-8")
+        result = self.wine(exe, "Z:" + str(path).replace("/", "\\"), timeout=120, check=False)
+        return json.loads(result.stdout.decode("utf-8"))
 
     def native_window(self, title, visible=True):
         """The inspector's record ({'window': {...}, 'children': [...]}) of the top-level

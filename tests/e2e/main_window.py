@@ -12,7 +12,7 @@ TITLE = "Прозвонка прошивочного кабеля"
 
 # Client-area rectangles (left, top, width, height).
 PORT_LABEL = (10, 12, 28, 17)
-PORT_BOX = (45, 9, 55, 21)
+PORT_BOX = (45, 9, 60, 21)
 LAMP = (113, 12, 40, 15)
 SOUND_BOX = (180, 7, 90, 20)
 SEARCH_TX = (165, 63, 105, 20)
@@ -47,24 +47,13 @@ def client_shot(win, rect):
     return win.display.screenshot().crop(ox + x, oy + y, w, h)
 
 
-class Look:
-    """The pixels of a client rectangle straight from the X server: a few
-    milliseconds a look, where a screenshot of the screen takes half a second."""
-
-    def __init__(self, win, rect):
-        from Xlib import display as xdisplay
-        self._display = xdisplay.Display(win.display.name)
-        self._root = self._display.screen().root
-        ox, oy = win.client_origin()
-        x, y, w, h = rect
-        self._box = (ox + x, oy + y, w, h)
-
-    def pixels(self):
-        from Xlib import X
-        return self._root.get_image(*self._box, X.ZPixmap, 0xFFFFFFFF).data
-
-    def close(self):
-        self._display.close()
+def fast_look(win, rect):
+    """A function giving a client rectangle's pixels read straight from the X
+    server (Display.grab): some milliseconds a look, where client_shot takes
+    a few hundred. The window must stay where it is."""
+    ox, oy = win.client_origin()
+    x, y, w, h = rect
+    return lambda: win.display.grab(ox + x, oy + y, w, h).rgb
 
 
 def lamp_colour(win):

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests under Wine on a private Xvfb display.
-# Needs what scripts/setup.sh installs. Extra arguments go to pytest
-# (e.g. -k centred, or a test file). Tests of the program are skipped
-# until dist/txrx-finder.exe exists.
+# Runs the end-to-end tests on private Xvfb displays: the Windows program
+# under Wine, and the native Linux program (native/). Needs what
+# scripts/setup.sh installs. Extra arguments go to pytest (e.g. -k centred,
+# a test file, or tests/e2e/native for the native suite alone). Tests of a
+# program are skipped until it is built (dist/txrx-finder.exe, dist/txrx-finder).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here/../.."

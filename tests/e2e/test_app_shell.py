@@ -40,7 +40,8 @@ def test_ih_shows_only_the_information_box(app_exe, wine, launch):
     native = wine.native_window(BOX_TITLE)
     texts = [c["text"] for c in native["children"]]
     assert "Сделано в Vextor." in texts
-    assert [c["text"] for c in native["children"] if c["class"].lower() == "button"] == ["OK"]
+    # The message box's own button, in Cyrillic letters as on a Russian Windows.
+    assert [c["text"] for c in native["children"] if c["class"].lower() == "button"] == ["ОК"]
     assert wine.native_window(MAIN_TITLE) is None
     assert wine.native_window(MAIN_TITLE, visible=False) is None
 

@@ -21,14 +21,12 @@ WRITE_TIMEOUT = 1.7
 def lamp_colours(win, seconds):
     """The lamp colours seen over a stretch of time, looked at every 30 ms: a
     tick toggles the lamp about every 200 ms."""
-    lamp = mw.Look(win, (mw.LAMP[0] + 25, mw.LAMP[1] + 8, 1, 1))
+    lamp = mw.fast_look(win, (mw.LAMP[0] + 25, mw.LAMP[1] + 8, 1, 1))
     seen = set()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        b, g, r = lamp.pixels()[:3]
-        seen.add((r, g, b))
+        seen.add(tuple(lamp()))
         time.sleep(0.03)
-    lamp.close()
     return seen
 
 
@@ -113,8 +111,8 @@ def test_after_a_flood_on_the_rx_wire_the_echo_moves_the_needle_within_two_secon
     pair, app, main, _ = started_on_com5(wine, launch, app_exe, serial_pairs)
     mw.click(main, mw.SEARCH_RX)
     harness.poll(lambda: "RX включён" in mw.texts(wine), 10, "the RX caption")
-    gauge = mw.Look(main, mw.GAUGE)
-    resting = gauge.pixels()  # the needle at 0, surely drawn by now
+    gauge = mw.fast_look(main, mw.GAUGE)
+    resting = gauge()  # the needle at 0, surely drawn by now
     # The far end floods the line with its echo off, at 9600 baud for 6 s:
     # about twice what the program reads in that time (100 bytes a tick), so
     # without the discard a backlog of some 3 KB would hide the echo for 6 s.
@@ -124,13 +122,12 @@ def test_after_a_flood_on_the_rx_wire_the_echo_moves_the_needle_within_two_secon
         pair.peer.send(b"U" * 96)
         sent += 96
         time.sleep(max(0.0, flood_start + sent / 960 - time.monotonic()))
-    assert gauge.pixels() == resting, "noise moved the needle"
+    assert gauge() == resting, "noise moved the needle"
 
     pair.peer.set_echo(True)
     echoing = time.monotonic()
-    harness.poll(lambda: gauge.pixels() != resting, 30, "the needle to move", interval=0.01)
+    harness.poll(lambda: gauge() != resting, 30, "the needle to move", interval=0.01)
     took = time.monotonic() - echoing
-    gauge.close()
     print(f"flood of {sent} bytes; the needle moved {took:.2f} s after the far end began to echo")
     assert took < 2
     mw.click(main, mw.STOP)
@@ -146,17 +143,16 @@ def test_a_far_end_that_stops_during_a_tx_search_never_freezes_the_window(wine, 
         stalled = time.monotonic()
         # The next TX tick's write waits; the window must answer each click
         # within 3 s all the same (the driver's own time-out is 33.5 s).
-        box = mw.Look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
+        box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
         answers = []
         while time.monotonic() - stalled < 4:
-            before = box.pixels()
+            before = box()
             clicked = time.monotonic()
             main.click_client(mw.SOUND_BOX[0] + 7, mw.SOUND_BOX[1] + mw.SOUND_BOX[3] // 2)
-            harness.poll(lambda: box.pixels() != before, WRITE_TIMEOUT + 10, "the sound box to toggle",
+            harness.poll(lambda: box() != before, WRITE_TIMEOUT + 10, "the sound box to toggle",
                          interval=0.01)
             answers.append(time.monotonic() - clicked)
             time.sleep(0.1)
-        box.close()
         red = harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
         print(f"line filled with {filled} bytes; clicks answered after "
               + ", ".join(f"{a:.2f}" for a in answers) + " s")

@@ -3,6 +3,7 @@ with the wiring picture and the help text, one window however often it is
 asked for, hidden (never destroyed) by "Выход" and its close box, kept where
 the user moved it, and closed with the main window."""
 
+import os
 import time
 
 import pytest
@@ -92,6 +93,8 @@ def test_hidden_at_start_then_shown_centred_with_picture_and_text(wine, screen, 
 
     shot = help_win.settled_screenshot()
     shot.save_png(SCREENSHOT)
+    if os.environ.get("E2E_UPDATE_DOCS") == "1":
+        shot.save_png(harness.ROOT / "docs" / "help-window.png")
     ox, oy = harness.DIALOG_CLIENT_OFFSET
     face = shot.pixel(ox + 5, oy + 5)
     picture = shot.crop(ox + PICTURE[0], oy + PICTURE[1], PICTURE[2], PICTURE[3])

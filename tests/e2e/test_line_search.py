@@ -15,9 +15,9 @@ import main_window as mw
 BUTTONS_TX_RX = (165, 63, 105, 44)
 
 
-def keep_picture(win, name):
+def keep_picture(win, name, shot=None):
     """Keeps what the user sees; E2E_UPDATE_DOCS=1 also refreshes the README's copy."""
-    shot = win.screenshot()
+    shot = shot or win.screenshot()
     (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
     shot.save_png(harness.BUILD / "shots" / name)
     if os.environ.get("E2E_UPDATE_DOCS") == "1":
@@ -53,7 +53,12 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
         colours.add(mw.lamp_colour(main))
         time.sleep(0.15)
     assert mw.LIT in colours and mw.DARK in colours
-    keep_picture(main, "tx-search.png")
+    ox, oy = harness.DIALOG_CLIENT_OFFSET
+
+    def lit_picture():
+        shot = main.screenshot()
+        return shot if shot.pixel(ox + mw.LAMP[0] + 25, oy + mw.LAMP[1] + 8) == mw.LIT else None
+    keep_picture(main, "tx-search.png", harness.poll(lit_picture, 10, "a picture with the lamp lit"))
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
     gaps = [b.start - a.start for a, b in zip(bursts, bursts[1:5])]

@@ -20,10 +20,16 @@ class FakeNative : public Base {
     r_->alive = false;
     r_->destroyedAt = ++destroyedSoFar;
   }
-  void setText(const std::string& t) override { r_->text = t; }
+  void setText(const std::string& t) override {
+    r_->text = t;
+    r_->toolkit->note("text " + utf8From1251(t));
+  }
   void setVisible(bool v) override { r_->visible = v; }
   bool visible() const override { return r_->visible; }
-  void invalidate() override { ++r_->invalidations; }
+  void invalidate() override {
+    ++r_->invalidations;
+    r_->toolkit->note(r_->traceAs ? r_->traceAs() : "paint " + r_->kind);
+  }
   void setTooltip(const std::string& t) override { r_->tooltip = t; }
   Rect bounds() const override { return r_->bounds; }
   void setColor(Color c) override { r_->color = c; }
@@ -118,6 +124,7 @@ std::unique_ptr<NativeWindow> FakeToolkit::createAppWindow(const std::string& ca
   records.push_back(std::make_unique<WindowRecord>());
   WindowRecord* r = records.back().get();
   r->kind = "app";
+  r->toolkit = this;
   r->text = caption;
   r->iconName = icon;
   r->bounds = {-100000, -100000, 0, 0};
@@ -131,6 +138,7 @@ std::unique_ptr<NativeForm> FakeToolkit::createForm(const FormOptions& o, Native
   records.push_back(std::make_unique<WindowRecord>());
   WindowRecord* r = records.back().get();
   r->kind = "form";
+  r->toolkit = this;
   r->text = o.caption;
   r->bounds = o.bounds;
   r->iconName = o.iconName;
@@ -149,6 +157,7 @@ WindowRecord* addChild(FakeToolkit& tk, const std::string& kind, NativeWindow& p
   tk.records.push_back(std::make_unique<WindowRecord>());
   WindowRecord* r = tk.records.back().get();
   r->kind = kind;
+  r->toolkit = &tk;
   r->text = text;
   r->bounds = o.bounds;
   r->visible = o.visible;
@@ -207,13 +216,20 @@ std::unique_ptr<Bitmap> FakeToolkit::loadBitmap(const std::string& name) {
 }
 
 int FakeToolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
+  if (timersFail) return 0;
   int id = nextTimer_++;
   timers_[id] = TimerState{intervalMs, clock_.nowUs() + int64_t(intervalMs) * 1000, false,
                            std::move(onTick)};
+  note("timer start " + std::to_string(intervalMs));
   return id;
 }
 
-void FakeToolkit::stopTimer(int id) { timers_.erase(id); }
+void FakeToolkit::stopTimer(int id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  note("timer stop " + std::to_string(it->second.interval));
+  timers_.erase(it);
+}
 
 void FakeToolkit::runMessageLoop() {
   if (loopScript) loopScript();
@@ -309,11 +325,13 @@ void FakeResources::add(const std::string& name, int type, std::string data) {
 
 void FakeSound::playFile(const std::string& name, bool async) {
   log.push_back({"file", name, async, clock_.nowMs()});
+  if (trace) trace->push_back("sound file " + name + (async ? " async" : ""));
   if (!async) clock_.advanceUs(int64_t(files[name] * 1000));
 }
 
 void FakeSound::playImage(const std::string& image, bool async) {
   log.push_back({"image", image, async, clock_.nowMs()});
+  if (trace) trace->push_back("sound " + image + (async ? " async" : ""));
   if (!async) clock_.advanceUs(int64_t(imageLengthMs(image) * 1000));
 }
 

@@ -56,6 +56,8 @@ class RecordingCanvas : public Canvas {
   std::vector<uint32_t> lastPixels;
 };
 
+class FakeToolkit;
+
 // What the fake knows of every window it made.
 struct WindowRecord {
   std::string kind;  // "app", "form", "button", "label", "checkbox", "combobox", "paintbox"
@@ -81,6 +83,9 @@ struct WindowRecord {
   std::function<void()> onClick, onClose;
   std::function<void(int)> onSelect;
   std::function<void(Canvas&)> onPaint;
+  FakeToolkit* toolkit = nullptr;  // that made it
+  // How a repaint shows in the trace (say, "lamp on"); "paint <kind>" unless set.
+  std::function<std::string()> traceAs;
 };
 
 class FakeToolkit : public Toolkit {
@@ -134,12 +139,21 @@ class FakeToolkit : public Toolkit {
   RecordingCanvas paint(WindowRecord* w);
 
   Size screen{1024, 768};
+  bool timersFail = false;  // startTimer gives 0, as when the system refuses
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
   std::function<void()> loopScript;  // what "the user" does inside runMessageLoop
   std::vector<std::unique_ptr<WindowRecord>> records;
+  // One sequence of what the fakes were asked to do, for tests of an order
+  // that spans them (the steps of a tick, of Стоп): while it is set, the
+  // toolkit notes timers started and stopped, texts set (in UTF-8) and
+  // repaints, and FakeSound and FakeSerial note into their own `trace`.
+  std::vector<std::string>* trace = nullptr;
+  void note(const std::string& entry) {
+    if (trace) trace->push_back(entry);
+  }
   WindowRecord* recordOf(const NativeWindow& w) const {
     auto it = byNative_.find(&w);
     return it == byNative_.end() ? nullptr : it->second;
@@ -180,7 +194,10 @@ class FakeSound : public Sound {
   bool fileExists(const std::string& name) override { return files.count(name) != 0; }
   void playFile(const std::string& name, bool async) override;
   void playImage(const std::string& image, bool async) override;
-  void stop() override { log.push_back({"stop", "", true, clock_.nowMs()}); }
+  void stop() override {
+    log.push_back({"stop", "", true, clock_.nowMs()});
+    if (trace) trace->push_back("sound stop");
+  }
 
   struct Played {
     std::string what;  // "file", "image", "stop"
@@ -189,6 +206,7 @@ class FakeSound : public Sound {
     double atMs;
   };
   std::vector<Played> log;
+  std::vector<std::string>* trace = nullptr;  // see FakeToolkit::trace
   std::map<std::string, double> files;  // name -> length in ms
   // How long a synchronous image plays, in ms (by the image's size).
   std::function<double(const std::string&)> imageLengthMs = [](const std::string&) { return 0.0; };

@@ -6,6 +6,7 @@ using namespace el;
 
 SerialStatus FakeSerial::call(Call c, const std::string& entry) {
   log.push_back(entry);
+  if (trace) trace->push_back("serial " + entry);
   auto it = failures.find(c);
   if (it != failures.end()) return it->second;
   if (!open_ && c != Call::Open) return {SerialError::Other, 6};  // no handle
@@ -58,6 +59,7 @@ SerialStatus FakeSerial::discardInput() {
 
 void FakeSerial::close() {
   log.push_back("close");
+  if (trace) trace->push_back("serial close");
   if (open_) input.clear();  // closing discards both queues
   open_ = false;
 }

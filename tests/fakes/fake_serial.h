@@ -39,6 +39,8 @@ class FakeSerial : public el::SerialPort {
   // One entry per call, in order: "open COM3", "write 325" (the byte
   // count), "read 100" (the most asked for), "discardInput", "close".
   std::vector<std::string> log;
+  // The same lines, "serial " first, in the one trace (FakeToolkit::trace).
+  std::vector<std::string>* trace = nullptr;
   std::vector<std::string> bytesWritten;  // every completed write
   std::vector<uint32_t> writeBounds;      // the time-out given to every write
   std::string input;                      // received and not yet read

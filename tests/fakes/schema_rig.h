@@ -59,6 +59,20 @@ struct SchemaRig {
     }
     return seen;
   }
+  // From here on every fake's calls go into `trace`, in order, with the
+  // lamp's and the needle's repaints told as what they show.
+  std::vector<std::string> trace;
+  void startTrace() {
+    trace.clear();
+    ui.trace = sound.trace = line.trace = &trace;
+    ui.recordOf(schema->TxIndicator.native())->traceAs = [this] {
+      return schema->TxIndicator.lit() ? "lamp on" : "lamp off";
+    };
+    auto* panel = dynamic_cast<gauge::GaugePanelSchema*>(schema->GaugePanelHost.child());
+    ui.recordOf(panel->Gauge.native())->traceAs = [this] {
+      return "needle " + std::to_string(needle());
+    };
+  }
   WindowRecord* button(const char* utf8) { return ui.find("button", utf8); }
   void click(const char* utf8) { ui.click(button(utf8)); }
   std::string caption(const char* idleUtf8, const char* onUtf8) {

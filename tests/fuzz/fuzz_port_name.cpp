@@ -4,8 +4,8 @@
 // Properties: a name beginning with "COM" (any letter case), and the empty
 // name, open "COMn" with n from the digits after "COM" when that is 1 to
 // 256 and 1 otherwise (however many digits: no wrapping onto a real port);
-// any other name opens as itself when it is ASCII letters and digits only,
-// else as "COM1".
+// any other name opens as itself when it is ASCII letters, digits, "-" and
+// "_" only, else as "COM1".
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (comName(name)) {
     shown = "COM" + std::to_string(referencePort(name.substr(3)));
   } else if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128;
+               return (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) ||
+                      c == '-' || c == '_';
              })) {
     shown = name;
   } else {

@@ -145,7 +145,6 @@ TEST(Panel, PaintsLoweredBevelBorderRaisedBevelAndFillFromTheOutsideIn) {
   EXPECT_EQ(panel.margin(), 6);
   EXPECT_EQ(panel.clientRect(), (Rect{2, 2, 150, 111}));
   EXPECT_EQ(panel.alignedRect(), (Rect{8, 8, 138, 99}));
-  EXPECT_EQ(panel.fromClient({6, 6, 138, 99}), panel.alignedRect());
 
   fake::RecordingCanvas c;
   panel.paint(c);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "tests/fakes/schema_rig.h"
 
@@ -398,4 +400,143 @@ TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
   EXPECT_EQ(played, int(steps.size()) - 1);  // one sound per needle step
   for (auto& p : rig.sound.log)
     if (p.data == "wave1") EXPECT_FALSE(p.async);
+}
+
+// The orders below are what the platform sees (the fakes' one trace): a
+// swap of two steps changes it. The lamp's and the needle's repaints show
+// as their state.
+
+// One TX tick: the block goes out first, then the lamp, the sound and the
+// caption follow it, and only after the wait is what came back read (a full
+// read of zero bytes, no echo: the rest of the block is discarded).
+TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать TX");
+  rig.startTrace();
+  rig.ui.runFor(801);
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial write 325", "lamp on", "sound wave0 async", "text TX включён",
+                           "serial read 100",
+                           "text ",  // the echo label: the block's zero bytes show as nothing
+                           "serial discardInput",
+                       }));
+}
+
+// One RX tick with the probe's echo waiting: the read and the verdict come
+// first, a match starts the needle and discards whatever else was waiting,
+// and only then does the next probe go out, the lamp blink and the caption
+// show.
+TEST(RxSearch, ATickReadsComparesAndDiscardsOnAMatchBeforeTheNextProbe) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  rig.start();
+  rig.line.loopback = true;
+  rig.click("Искать RX");
+  rig.ui.runFor(81);  // the first tick sends the first probe
+  rig.startTrace();
+  rig.ui.runFor(1);  // the next tick, due at once
+  EXPECT_EQ(rig.trace, (std::vector<std::string>{
+                           "serial read 100", "text 12345", "timer start 25", "serial discardInput",
+                           "serial write 5", "lamp off", "text RX включён",
+                       }));
+}
+
+// A read asks for up to 100 bytes and takes what is waiting of them.
+TEST(RxSearch, AReadTakesWhatIsWaitingUpTo100Bytes) {
+  for (size_t waiting : {5u, 100u, 150u}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.click("Искать RX");
+    rig.ui.runFor(81);
+    rig.line.input.clear();  // no loop: only what is delivered below
+    rig.line.deliver(std::string(waiting, 'x'));
+    rig.startTrace();
+    rig.ui.runFor(1);
+    EXPECT_EQ(rig.trace.at(0), "serial read 100") << waiting;
+    EXPECT_EQ(s.EchoLabel.text(), el::Value::text(std::string(std::min<size_t>(waiting, 100), 'x')))
+        << waiting;
+  }
+}
+
+// Стоп's steps in order. The Stop sound plays to its end before the port is
+// closed; the captions come back after that, and the needle's timer stops
+// before the RX ticks do.
+TEST(Stop, RunsItsStepsInOrderWithTheSoundBeforeThePortCloses) {
+  struct Case {
+    const char* search;  // Стоп comes after its first tick, or while the needle is off zero
+    std::vector<std::string> steps;
+  } cases[] = {
+      {"Искать TX",
+       {"timer stop 800", "lamp off", "sound wave1", "serial close", "text Искать TX",
+        "text Искать RX", "text Искать RX"}},
+      {"Искать RX",
+       {"lamp off", "needle 0", "sound wave1", "serial close", "text Искать TX", "text Искать RX",
+        "timer stop 25", "timer stop 80", "text Искать RX"}},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.click(c.search);
+    rig.ui.runFor(801);
+    // With the needle moving, on to a moment it is off zero and the lamp lit.
+    auto notYet = [&] { return s.GaugeTimer.running() && (rig.needle() == 0 || !s.TxIndicator.lit()); };
+    for (int i = 0; i < 1000 && notYet(); ++i) rig.ui.runFor(5);
+    rig.startTrace();
+    rig.click("Стоп");
+    EXPECT_EQ(rig.trace, c.steps) << c.search;
+  }
+}
+
+// A timer the system will not start would leave a search that never ticks,
+// silently: it shows as a port failure does (and the RX search's open, which
+// comes after its timer, does not take it away); the next start tries again
+// and, started, takes it away.
+TEST(SearchStart, ATimerThatWillNotStartShowsOnThePortLabel) {
+  using Schema = app::MainWindowSchema;
+  struct Case {
+    const char* search;
+    el::Timer Schema::*timer;
+    bool failAtTheMatch;  // the needle's timer fails, not the search's own
+  } cases[] = {
+      {"Искать TX", &Schema::TxTimer, false},
+      {"Искать RX", &Schema::RxTimer, false},
+      {"Искать RX", &Schema::GaugeTimer, true},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    el::Timer& timer = s.*c.timer;
+    if (c.failAtTheMatch) {
+      rig.click(c.search);
+      rig.ui.runFor(81);  // the first probe goes out
+    }
+    rig.ui.timersFail = true;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(1);  // its echo matches
+    else
+      rig.click(c.search);
+    fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
+    const std::string text = el::w1251("Не удалось запустить таймер: поиск не может работать.");
+    EXPECT_FALSE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kFailedColor) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->tooltip, text);
+    EXPECT_EQ(rig.ui.recordOf(s.PortComboBox.native())->tooltip, text);
+
+    rig.ui.timersFail = false;
+    if (c.failAtTheMatch)
+      rig.ui.runFor(210);
+    else
+      rig.click(c.search);
+    EXPECT_TRUE(timer.running()) << c.search << c.failAtTheMatch;
+    EXPECT_EQ(label->textColor, serial::kNormalTextColor);
+    EXPECT_EQ(label->tooltip, "");
+  }
 }

@@ -80,6 +80,8 @@ TEST(PortName, GivesThePortTheUserPicked) {
       {"CNCB12", "CNCB12"},
       {"CO", "CO"},
       {"5", "5"},
+      {"GOOD5-app", "GOOD5-app"},  // a native device name
+      {"my_port", "my_port"},
       // A name that could be a path is never opened as one: port 1.
       {"Z:\\tmp\\x", "COM1"},
       {"\\\\.\\CNCA0", "COM1"},

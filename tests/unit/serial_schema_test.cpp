@@ -53,7 +53,7 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   EXPECT_EQ(label->bounds, (Rect{10, 12, 28, 17}));
   EXPECT_EQ(label->color, Color::sys(kColorBtnFace));
   EXPECT_EQ(label->font.name, "MS Sans Serif");
-  EXPECT_EQ(combo->bounds, (Rect{45, 9, 55, 21}));
+  EXPECT_EQ(combo->bounds, (Rect{45, 9, 60, 21}));
   EXPECT_EQ(combo->color, Color::sys(kColorWindow));
   EXPECT_TRUE(combo->visible);
   EXPECT_EQ(schema->OpenHub.inputCount(), 3);

@@ -7,7 +7,8 @@ prefix (so its server never meets the end-to-end tests' one), the
 pseudo-terminal links and the test program. No display is needed. Every
 socat this script starts is ended by its own pid, and the prefix's
 wineserver is stopped at the end. The last line of output sums up; exit
-code 0 when every test passed.
+code 0 when every test passed and none was skipped but those EXPECTED_SKIPS
+names.
 """
 import os
 import re
@@ -35,6 +36,11 @@ PORTS = {  # COM name -> pseudo-terminal link (or a target that does not exist)
     "COM29": PTY / "nothing-here",
 }
 ODD_KEY = "Software\\TxrxSerialTest"
+
+# Tests allowed to skip, by full name, each with the reason. Any other skip
+# fails the run: a test that stopped running would otherwise just vanish
+# from the count.
+EXPECTED_SKIPS = {}
 
 # No display: the tests are a console program, and no window may appear on
 # whatever display the caller has.
@@ -115,6 +121,15 @@ def wait_for(path, seconds):
     return False
 
 
+def outcome(text):
+    """(passed, failed, skipped test names) from a GoogleTest program's output."""
+    passed = re.search(r"^\[  PASSED  \] (\d+) test", text, re.M)
+    failed = re.search(r"^\[  FAILED  \] (\d+) test", text, re.M)
+    skipped = re.findall(r"^\[  SKIPPED \] (\S+) \(\d+ ms\)$", text, re.M)
+    return (int(passed.group(1)) if passed else 0, int(failed.group(1)) if failed else 0,
+            list(dict.fromkeys(skipped)))
+
+
 class TestRun:
     """One run of the test program under Wine; its output goes to a file (Wine's
     background processes would hold a pipe open) and is shown when it ends."""
@@ -125,7 +140,8 @@ class TestRun:
                                      stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
 
     def finish(self, timeout):
-        """(passed, failed) as the program counts them; a hang counts as one failure."""
+        """[passed, failed, skipped names] as the program counts them; a hang
+        counts as one failure."""
         try:
             code = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -136,9 +152,7 @@ class TestRun:
         text = self.out.read().decode(errors="replace").replace("\r\n", "\n")
         self.out.close()
         sys.stdout.write(text)
-        passed = re.search(r"^\[  PASSED  \] (\d+) test", text, re.M)
-        failed = re.search(r"^\[  FAILED  \] (\d+) test", text, re.M)
-        counts = [int(passed.group(1)) if passed else 0, int(failed.group(1)) if failed else 0]
+        counts = list(outcome(text))
         if code is None:
             print(f"hung: still running after {timeout} s, killed")
             counts[1] += 1
@@ -150,7 +164,7 @@ class TestRun:
 
 
 def run_tests():
-    """Runs every test; returns [passed, failed]."""
+    """Runs every test; returns [passed, failed, skipped names]."""
     PTY.mkdir(parents=True, exist_ok=True)
     SIGNAL.mkdir(parents=True, exist_ok=True)
     for f in list(PTY.iterdir()) + list(SIGNAL.iterdir()):
@@ -187,7 +201,7 @@ def run_tests():
             socats["vanish"].wait(10)
             (SIGNAL / "go").write_text("go\n")
         counts = vanish.finish(timeout=120)
-        return [totals[0] + counts[0], totals[1] + counts[1]]
+        return [a + b for a, b in zip(totals, counts)]
     finally:
         for p in socats.values():
             if p.poll() is None:
@@ -202,13 +216,23 @@ def run_tests():
         server_log.close()
 
 
+def verdict(passed, failed, skipped, expected=EXPECTED_SKIPS):
+    """(ok, summary): ok when something passed, nothing failed and every
+    skip was expected; each skip is printed with its reason."""
+    unexpected = [name for name in skipped if name not in expected]
+    for name in skipped:
+        print(f"skipped: {name}: {expected.get(name, 'NOT EXPECTED')}")
+    ok = failed == 0 and passed > 0 and not unexpected
+    summary = (f"{'' if ok else 'FAILED, '}{passed} passed, {failed} failed, "
+               f"{len(skipped)} skipped ({len(unexpected)} not expected)")
+    return ok, summary
+
+
 def main():
     started = time.monotonic()
     try:
         build()
-        passed, failed = run_tests()
-        ok = failed == 0 and passed > 0
-        summary = f"{'' if ok else 'FAILED, '}{passed} passed, {failed} failed"
+        ok, summary = verdict(*run_tests())
     except (subprocess.CalledProcessError, RuntimeError) as e:
         print(e, file=sys.stderr)
         ok, summary = False, "FAILED before the tests ran"

@@ -1,0 +1,104 @@
+#include "platform/linux/linux_dib.h"
+
+namespace lnx {
+
+namespace {
+
+uint32_t u16(const std::string& d, size_t at) {
+  return uint8_t(d[at]) | uint32_t(uint8_t(d[at + 1])) << 8;
+}
+uint32_t u32(const std::string& d, size_t at) { return u16(d, at) | u16(d, at + 2) << 16; }
+
+constexpr uint32_t kBiRgb = 0;
+constexpr int kMaxSide = 4096;  // far above anything the program carries
+
+// A DIB (BITMAPINFOHEADER, palette, pixels) starting at `at`; `pixelsAt` is
+// where the pixel rows start, or 0 for right after the palette. For icons the
+// header's height covers the colour rows and the mask rows below them.
+Picture decodeDib(const std::string& d, size_t at, size_t pixelsAt, bool icon) {
+  Picture p;
+  if (at + 40 > d.size()) return p;
+  uint32_t headerSize = u32(d, at);
+  int32_t width = int32_t(u32(d, at + 4));
+  int32_t height = int32_t(u32(d, at + 8));
+  uint32_t bpp = u16(d, at + 14);
+  uint32_t compression = u32(d, at + 16);
+  uint32_t colours = u32(d, at + 32);
+  if (headerSize < 40 || compression != kBiRgb) return p;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return p;
+  bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (icon) height /= 2;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return p;
+  if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = 1u << bpp;
+  if (bpp > 8) colours = 0;
+  size_t palette = at + headerSize;
+  if (palette + size_t(colours) * 4 > d.size()) return p;
+  size_t rows = pixelsAt ? pixelsAt : palette + size_t(colours) * 4;
+  size_t stride = (size_t(width) * bpp + 31) / 32 * 4;
+  size_t maskStride = (size_t(width) + 31) / 32 * 4;
+  if (rows + stride * height > d.size()) return p;
+  bool mask = icon && rows + stride * height + maskStride * height <= d.size();
+
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(size_t(width) * height);
+  bool anyAlpha = false;
+  for (int y = 0; y < height; ++y) {
+    size_t row = rows + stride * size_t(topDown ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      uint32_t v;
+      if (bpp == 32) {
+        v = u32(d, row + size_t(x) * 4);
+        anyAlpha |= (v >> 24) != 0;
+      } else if (bpp == 24) {
+        size_t q = row + size_t(x) * 3;
+        v = uint8_t(d[q]) | uint32_t(uint8_t(d[q + 1])) << 8 | uint32_t(uint8_t(d[q + 2])) << 16;
+      } else {
+        size_t bit = size_t(x) * bpp;
+        uint32_t byte = uint8_t(d[row + bit / 8]);
+        uint32_t index = byte >> (8 - bpp - bit % 8) & ((1u << bpp) - 1);
+        v = u32(d, palette + size_t(index) * 4) & 0xFFFFFF;
+      }
+      p.pixels[size_t(y) * width + x] = v;
+    }
+  }
+  // A 32-bit bitmap's fourth byte is an alpha channel only in icons that
+  // use it; everywhere else the picture is opaque.
+  bool useAlpha = icon && bpp == 32 && anyAlpha;
+  for (int y = 0; y < height; ++y) {
+    size_t maskRow = rows + stride * height + maskStride * size_t(topDown ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      uint32_t& v = p.pixels[size_t(y) * width + x];
+      if (useAlpha) continue;
+      bool transparent = mask && (uint8_t(d[maskRow + size_t(x) / 8]) >> (7 - x % 8) & 1);
+      v = transparent ? 0 : (v & 0xFFFFFF) | 0xFF000000u;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+Picture decodeBmp(const std::string& file) {
+  if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') return {};
+  size_t offset = u32(file, 10);
+  if (offset >= file.size()) return {};
+  return decodeDib(file, 14, offset, false);
+}
+
+Picture decodeIco(const std::string& file) {
+  if (file.size() < 6 || u16(file, 0) != 0 || u16(file, 2) != 1) return {};
+  size_t count = u16(file, 4);
+  Picture best;
+  for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
+    size_t entry = 6 + 16 * i;
+    size_t size = u32(file, entry + 8), offset = u32(file, entry + 12);
+    if (offset >= file.size() || size > file.size() - offset) continue;
+    Picture p = decodeDib(file, offset, 0, true);
+    if (p.width * p.height > best.width * best.height) best = std::move(p);
+  }
+  return best;
+}
+
+}  // namespace lnx

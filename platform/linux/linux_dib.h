@@ -1,0 +1,24 @@
+// Decoding of the picture formats the resources hold: a BMP file (the help
+// picture) and an ICO file (the window icon). Uncompressed device-independent
+// bitmaps of 1, 4, 8, 24 or 32 bits per pixel, as Windows' loaders take them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lnx {
+
+struct Picture {
+  int width = 0, height = 0;
+  // 0xAARRGGBB, row by row from the top; alpha 255 is opaque.
+  std::vector<uint32_t> pixels;
+  bool empty() const { return pixels.empty(); }
+};
+
+// A whole .bmp file; an empty picture when it is not one this can read.
+Picture decodeBmp(const std::string& file);
+// The largest image of a whole .ico file (its AND mask makes pixels
+// transparent unless the image has an alpha channel of its own).
+Picture decodeIco(const std::string& file);
+
+}  // namespace lnx

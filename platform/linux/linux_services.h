@@ -1,0 +1,24 @@
+// The services beside the window toolkit on Linux: the monotonic clock and
+// the resources built into the executable. Sound is in linux_sound.h.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/services.h"
+
+namespace lnx {
+
+// CLOCK_MONOTONIC in nanoseconds: never set back, not slewed by the wall clock.
+class MonotonicClock : public el::Clock {
+ public:
+  int64_t ticks() override;
+  int64_t ticksPerSecond() override { return 1000000000; }
+};
+
+// The resources of linux_resources.h, by name without regard to case.
+class EmbeddedResources : public el::Resources {
+ public:
+  std::optional<std::string> find(const std::string& name, int type) override;
+};
+
+}  // namespace lnx

@@ -1,0 +1,361 @@
+#include "platform/linux/linux_toolkit.h"
+
+#include <cstdio>
+
+#include "platform/linux/linux_canvas.h"
+#include "platform/linux/linux_dib.h"
+#include "platform/linux/linux_resources.h"
+#include "platform/linux/linux_style.h"
+#include "platform/linux/linux_surface.h"
+#include "platform/linux/linux_text.h"
+#include "platform/linux/linux_window.h"
+
+namespace lnx {
+
+namespace {
+
+// Timer ticks come after input (default priority), layout and painting
+// (high idle), as window-message timers come after input and painting.
+constexpr int kTimerPriority = G_PRIORITY_DEFAULT_IDLE;
+constexpr int kTitleIconSize = 16;
+
+// A callback kept alive as long as the widget it is connected to.
+void connect(GtkWidget* w, const char* signal, std::function<void()> fn) {
+  auto* heap = new std::function<void()>(std::move(fn));
+  g_signal_connect_data(
+      w, signal, G_CALLBACK(+[](GtkWidget*, gpointer f) { (*static_cast<std::function<void()>*>(f))(); }),
+      heap, [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags(0));
+}
+
+// The invisible application window of Windows has nothing to do here: each
+// form is its own window, and the main one carries the taskbar entry.
+class AppWindow : public el::NativeWindow {
+ public:
+  void setText(const std::string&) override {}
+  void setVisible(bool) override {}
+  bool visible() const override { return false; }
+  void invalidate() override {}
+  void setTooltip(const std::string&) override {}
+  el::Rect bounds() const override { return {}; }
+  void setColor(el::Color) override {}
+  void setTextColor(el::Color) override {}
+};
+
+GdkPixbuf* pixbufOf(const Picture& p) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, p.width, p.height);
+  if (!pb) return nullptr;
+  guchar* px = gdk_pixbuf_get_pixels(pb);
+  int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      uint32_t v = p.pixels[size_t(y) * p.width + x];
+      guchar* q = px + size_t(y) * stride + size_t(x) * 4;
+      q[0] = guchar(v >> 16);
+      q[1] = guchar(v >> 8);
+      q[2] = guchar(v);
+      q[3] = guchar(v >> 24);
+    }
+  return pb;
+}
+
+// The title bar of a framed window: its icon and caption at the left, the
+// close box at the right. Returns the caption's label.
+GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GdkPixbuf* icon) {
+  gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "txrx-frame");
+  GtkWidget* bar = gtk_header_bar_new();
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+  gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":close");
+  if (icon) {
+    GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, kTitleIconSize, kTitleIconSize, GDK_INTERP_BILINEAR);
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
+    g_object_unref(small);
+  }
+  // The caption at the left, as on Windows, in the room the close box
+  // leaves (at its full width it would widen the window).
+  GtkWidget* title = gtk_label_new(utf8(caption).c_str());
+  gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
+  gtk_label_set_max_width_chars(GTK_LABEL(title), 1);
+  gtk_widget_set_hexpand(title, TRUE);
+  gtk_label_set_xalign(GTK_LABEL(title), 0);
+  gtk_style_context_add_class(gtk_widget_get_style_context(title), "title");
+  gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), title);
+  gtk_widget_show_all(bar);
+  gtk_window_set_titlebar(window, bar);
+  gtk_window_set_title(window, utf8(caption).c_str());
+  return title;
+}
+
+// Without a window manager nobody gives a newly shown window the focus; a
+// window asked to be active takes it once it is on the screen.
+gboolean onMapped(GtkWidget* w, GdkEvent*, gpointer form) {
+  auto* f = static_cast<Form*>(form);
+  if (f->activateOnMap_) {
+    f->activateOnMap_ = false;
+    gtk_window_present(GTK_WINDOW(w));
+  }
+  return FALSE;
+}
+
+// A click makes its window the active one, as window managers do; without
+// one (a bare X server) nothing else would. Seen before GTK hands the click
+// to the control under the pointer, which may keep it to itself.
+void onAnyEvent(GdkEvent* e, gpointer) {
+  if (e->type == GDK_BUTTON_PRESS && e->button.window) {
+    gpointer data = nullptr;
+    gdk_window_get_user_data(gdk_window_get_toplevel(e->button.window), &data);
+    if (data && GTK_IS_WINDOW(data) && kindOf(GTK_WIDGET(data)) && !gtk_window_is_active(GTK_WINDOW(data)))
+      gtk_window_present_with_time(GTK_WINDOW(data), gdk_event_get_time(e));
+  }
+  gtk_main_do_event(e);
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer form) {
+  auto* f = static_cast<Form*>(form);
+  if (f->onClose) f->onClose();
+  return TRUE;  // the form decides; the window is never destroyed by this
+}
+
+// Alt+F4 is the window manager's; where there is none, the form takes it.
+gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer form) {
+  if (e->keyval == GDK_KEY_F4 && (e->state & GDK_MOD1_MASK)) return onDelete(nullptr, nullptr, form);
+  return FALSE;
+}
+
+template <class W>
+void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions& o) {
+  wrapper.bounds_ = o.bounds;
+  wrapper.font_ = o.font;
+  wrapper.color_ = o.color;
+  GtkWidget* w = wrapper.widget();
+  placeChild(containerOf(parent), w, o.bounds);
+  gtk_widget_set_sensitive(w, o.enabled);
+  wrapper.restyle();
+  if (o.visible) gtk_widget_show_all(w);
+}
+
+}  // namespace
+
+bool startGtk(int* argc, char*** argv) {
+  if (!gtk_init_check(argc, argv)) {
+    std::fprintf(stderr, "txrx-finder: cannot open the display (is DISPLAY set?)\n");
+    return false;
+  }
+  installStyle();
+  gdk_event_handler_set(onAnyEvent, nullptr, nullptr);
+  return true;
+}
+
+void showMessage(const std::string& text, const std::string& caption) {
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
+                                          "%s", utf8(text).c_str());
+  addTitleBar(GTK_WINDOW(box), caption, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);  // Enter answers it
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+  g_signal_connect(box, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                     gtk_window_present(GTK_WINDOW(w));
+                     return FALSE;
+                   }),
+                   nullptr);
+  gtk_dialog_run(GTK_DIALOG(box));
+  gtk_widget_destroy(box);
+}
+
+Toolkit::Toolkit(el::Resources& resources) : resources_(resources) {}
+
+Toolkit::~Toolkit() {
+  for (Icon& i : icons_)
+    if (i.pixbuf) g_object_unref(i.pixbuf);
+}
+
+el::Size Toolkit::screenSize() const {
+  GdkDisplay* d = gdk_display_get_default();
+  GdkMonitor* m = gdk_display_get_primary_monitor(d);
+  if (!m) m = gdk_display_get_monitor(d, 0);
+  if (!m) return {};
+  GdkRectangle r;
+  gdk_monitor_get_geometry(m, &r);
+  return {r.width, r.height};
+}
+
+GdkPixbuf* Toolkit::icon(const std::string& name) {
+  for (const Icon& i : icons_)
+    if (g_ascii_strcasecmp(i.name.c_str(), name.c_str()) == 0) return i.pixbuf;
+  GdkPixbuf* pb = nullptr;
+  if (auto file = resources_.find(name, kResourceIcon)) {
+    Picture p = decodeIco(*file);
+    if (!p.empty()) pb = pixbufOf(p);
+  }
+  icons_.push_back({name, pb});
+  return pb;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string&, const std::string&) {
+  return std::make_unique<AppWindow>();
+}
+
+std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el::NativeWindow* owner,
+                                                    std::function<void()> onClose) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  auto* ownerWindow = owner ? static_cast<GtkWidget*>(owner->nativeHandle()) : nullptr;
+  GdkPixbuf* pb = o.iconName.empty() ? nullptr : icon(o.iconName);
+  // A form without an icon of its own shows its owner's.
+  if (!pb && ownerWindow) pb = gtk_window_get_icon(GTK_WINDOW(ownerWindow));
+  GtkWidget* title = addTitleBar(GTK_WINDOW(window), o.caption, pb);
+  if (pb) gtk_window_set_icon(GTK_WINDOW(window), pb);
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "txrx");
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  if (ownerWindow) {
+    // Kept in front of its owner, without a taskbar entry of its own.
+    gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(ownerWindow));
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
+  }
+  // The bounds are the outer window's, as on Windows; the client area is
+  // what the frame leaves.
+  GtkWidget* client = placeBoxNew(o.bounds.width - 2 * kFrameWidth,
+                                  o.bounds.height - kCaptionHeight - 2 * kFrameWidth);
+  gtk_container_add(GTK_CONTAINER(window), client);
+  gtk_widget_show(client);
+
+  auto form = std::make_unique<Form>(window, client, title);
+  form->bounds_ = o.bounds;
+  form->color_ = o.color;
+  form->font_ = o.font;
+  form->onClose = std::move(onClose);
+  Form* f = form.get();
+  setPaint(client, [f](cairo_t* cr, int, int) {
+    el::Color c = resolveColor(f->color_);
+    cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    cairo_paint(cr);
+  });
+  g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), f);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), f);
+  g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
+  form->moveTo(o.bounds.left, o.bounds.top);
+  return form;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent, const el::ControlOptions& o,
+                                                        const std::string& caption,
+                                                        std::function<void()> onClick) {
+  GtkWidget* b = gtk_button_new_with_label(utf8(caption).c_str());
+  if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(b)); label && GTK_IS_LABEL(label)) {
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+  }
+  auto w = std::make_unique<Native<el::NativeWindow>>(b, "button");
+  connect(b, "clicked", std::move(onClick));
+  placeControl(*w, parent, o);
+  return w;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent, const el::LabelOptions& o,
+                                                       const std::string& text) {
+  GtkWidget* l = gtk_label_new(nullptr);
+  auto w = std::make_unique<Native<el::NativeWindow>>(l, "label");
+  w->setText(text);
+  float x = o.align == el::Align::Center ? 0.5f : o.align == el::Align::Right ? 1.0f : 0.0f;
+  gtk_label_set_xalign(GTK_LABEL(l), x);
+  gtk_label_set_yalign(GTK_LABEL(l), 0);  // a static control's text starts at its top
+  gtk_label_set_justify(GTK_LABEL(l), o.align == el::Align::Center  ? GTK_JUSTIFY_CENTER
+                                      : o.align == el::Align::Right ? GTK_JUSTIFY_RIGHT
+                                                                    : GTK_JUSTIFY_LEFT);
+  if (o.align != el::Align::Left || o.wordWrap) {
+    gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(l), PANGO_WRAP_WORD_CHAR);
+  }
+  w->paintsBackground_ = true;
+  w->textColor_ = el::Color::hex(0x000000);
+  placeControl(*w, parent, o);
+  return w;
+}
+
+std::unique_ptr<el::NativeCheckBox> Toolkit::createCheckBox(el::NativeWindow& parent,
+                                                            const el::ControlOptions& o,
+                                                            const std::string& caption) {
+  GtkWidget* c = gtk_check_button_new_with_label(utf8(caption).c_str());
+  auto w = std::make_unique<CheckBox>(c, "checkbox");
+  w->paintsBackground_ = true;
+  placeControl(*w, parent, o);
+  return w;
+}
+
+std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& parent,
+                                                            const el::ControlOptions& o,
+                                                            std::function<void(int)> onSelect) {
+  GtkWidget* c = gtk_combo_box_text_new_with_entry();
+  // The field's width is the box's, not the theme's twenty characters.
+  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(c));
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+  auto w = std::make_unique<ComboBox>(c, std::move(onSelect));
+  placeControl(*w, parent, o);
+  return w;
+}
+
+std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& parent,
+                                                          const el::PaintBoxOptions& o,
+                                                          std::function<void(el::Canvas&)> onPaint) {
+  GtkWidget* box = placeBoxNew(o.bounds.width, o.bounds.height);
+  auto w = std::make_unique<Native<el::NativeWindow>>(box, "paintbox");
+  auto* state = w.get();
+  // Drawn into an image first and copied in one piece, pixel for pixel.
+  setPaint(box, [state, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+      PixelCanvas canvas(img);
+      canvas.fillRect({0, 0, width, height}, state->color_);
+      if (paint) paint(canvas);
+      cairo_surface_mark_dirty(img);
+      cairo_set_source_surface(cr, img, 0, 0);
+      cairo_paint(cr);
+    }
+    cairo_surface_destroy(img);
+  });
+  placeControl(*w, parent, o);
+  return w;
+}
+
+std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
+  auto file = resources_.find(name, kResourceBitmap);
+  if (!file) return nullptr;
+  Picture p = decodeBmp(*file);
+  if (p.empty()) return nullptr;
+  return std::make_unique<CairoBitmap>(p);
+}
+
+std::unique_ptr<el::Surface> Toolkit::createSurface(int w, int h) { return createCairoSurface(w, h); }
+
+namespace {
+gboolean onTimer(gpointer data) {
+  // The handler may stop its own timer, which frees `data`.
+  auto onTick = *static_cast<std::function<void()>*>(data);
+  onTick();
+  return G_SOURCE_CONTINUE;
+}
+}  // namespace
+
+int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
+  // A GLib timeout that comes due while the loop is busy fires once when the
+  // loop is free, and the next one is counted from then: no backlog.
+  GSource* s = g_timeout_source_new(intervalMs);
+  g_source_set_priority(s, kTimerPriority);
+  g_source_set_callback(s, onTimer, new std::function<void()>(std::move(onTick)),
+                        [](gpointer f) { delete static_cast<std::function<void()>*>(f); });
+  guint id = g_source_attach(s, nullptr);
+  g_source_unref(s);
+  return int(id);
+}
+
+void Toolkit::stopTimer(int id) {
+  if (GSource* s = g_main_context_find_source_by_id(nullptr, guint(id))) g_source_destroy(s);
+}
+
+void Toolkit::runMessageLoop() {
+  if (!quit_) gtk_main();
+}
+
+void Toolkit::postQuit() {
+  quit_ = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+}  // namespace lnx

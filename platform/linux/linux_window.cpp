@@ -1,0 +1,379 @@
+#include "platform/linux/linux_window.h"
+
+#include <cstdio>
+
+#include "platform/linux/linux_canvas.h"
+#include "platform/linux/linux_style.h"
+#include "platform/linux/linux_fonts.h"
+#include "platform/linux/linux_text.h"
+
+namespace lnx {
+
+namespace {
+
+// ---------------------------------------------------------------- place box
+
+struct PlaceBox {
+  GtkFixed parent;
+  int width, height;
+  int inset;  // children's rectangles start this far inside (a frame)
+};
+struct PlaceBoxClass {
+  GtkFixedClass parentClass;
+};
+
+G_DEFINE_TYPE(PlaceBox, place_box, GTK_TYPE_FIXED)
+
+PlaceBox* asBox(GtkWidget* w) { return reinterpret_cast<PlaceBox*>(w); }
+
+GQuark rectQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-rect");
+  return q;
+}
+
+void place_box_init(PlaceBox*) {}
+
+void preferredWidth(GtkWidget* w, gint* min, gint* nat) { *min = *nat = asBox(w)->width; }
+void preferredHeight(GtkWidget* w, gint* min, gint* nat) { *min = *nat = asBox(w)->height; }
+
+void allocateChild(GtkWidget* child, gpointer data) {
+  auto* a = static_cast<GtkAllocation*>(data);
+  auto* r = static_cast<el::Rect*>(g_object_get_qdata(G_OBJECT(child), rectQuark()));
+  if (!r) return;
+  // GTK asks for the measurement before every allocation, though the
+  // rectangle below wins over whatever the child would like.
+  GtkRequisition ignored;
+  gtk_widget_get_preferred_size(child, &ignored, nullptr);
+  GtkAllocation c{a->x + r->left, a->y + r->top, r->width, r->height};
+  gtk_widget_size_allocate(child, &c);
+}
+
+void sizeAllocate(GtkWidget* w, GtkAllocation* a) {
+  gtk_widget_set_allocation(w, a);
+  // Without a window of its own, children are placed in the parent's
+  // coordinates, so they move with the box.
+  GtkAllocation origin = *a;
+  if (gtk_widget_get_has_window(w)) {
+    if (gtk_widget_get_realized(w))
+      gdk_window_move_resize(gtk_widget_get_window(w), a->x, a->y, a->width, a->height);
+    origin.x = origin.y = 0;
+  }
+  origin.x += asBox(w)->inset;
+  origin.y += asBox(w)->inset;
+  gtk_container_forall(GTK_CONTAINER(w), allocateChild, &origin);
+}
+
+using PaintFn = std::function<void(cairo_t*, int, int)>;
+
+GQuark paintQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-paint");
+  return q;
+}
+
+gboolean draw(GtkWidget* w, cairo_t* cr) {
+  if (auto* paint = static_cast<PaintFn*>(g_object_get_qdata(G_OBJECT(w), paintQuark())))
+    (*paint)(cr, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
+  return GTK_WIDGET_CLASS(place_box_parent_class)->draw(w, cr);
+}
+
+void place_box_class_init(PlaceBoxClass* k) {
+  GtkWidgetClass* wc = GTK_WIDGET_CLASS(k);
+  wc->get_preferred_width = preferredWidth;
+  wc->get_preferred_height = preferredHeight;
+  wc->size_allocate = sizeAllocate;
+  wc->draw = draw;
+}
+
+GQuark kindQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-kind");
+  return q;
+}
+
+GQuark clientQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-client");
+  return q;
+}
+
+// A static control shows CR LF as one line break; Pango would show two.
+std::string displayText(const std::string& cp1251Text) {
+  std::string u = utf8(cp1251Text), out;
+  out.reserve(u.size());
+  for (size_t i = 0; i < u.size(); ++i)
+    if (!(u[i] == '\r' && i + 1 < u.size() && u[i + 1] == '\n')) out += u[i];
+  return out;
+}
+
+std::string cssColour(el::Color c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%06x", unsigned(resolveColor(c).toHex()));
+  return buf;
+}
+
+void styleAll(GtkWidget* w, GtkStyleProvider* p);
+void styleChild(GtkWidget* w, gpointer p) { styleAll(w, static_cast<GtkStyleProvider*>(p)); }
+void styleAll(GtkWidget* w, GtkStyleProvider* p) {
+  GtkStyleContext* ctx = gtk_widget_get_style_context(w);
+  gtk_style_context_remove_provider(ctx, p);
+  gtk_style_context_add_provider(ctx, p, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  // Inner parts (a combo box's entry and button) take it too, except the
+  // children a paint box hosts, which have their own.
+  if (GTK_IS_CONTAINER(w) && !g_type_is_a(G_OBJECT_TYPE(w), place_box_get_type()))
+    gtk_container_forall(GTK_CONTAINER(w), styleChild, p);
+}
+
+void onDestroy(GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }
+
+}  // namespace
+
+GtkWidget* placeBoxNew(int width, int height) {
+  auto* box = static_cast<PlaceBox*>(g_object_new(place_box_get_type(), nullptr));
+  box->width = width > 0 ? width : 0;
+  box->height = height > 0 ? height : 0;
+  return GTK_WIDGET(box);
+}
+
+void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r) {
+  g_object_set_qdata_full(G_OBJECT(child), rectQuark(), new el::Rect(r),
+                          [](gpointer p) { delete static_cast<el::Rect*>(p); });
+  gtk_fixed_put(GTK_FIXED(box), child, r.left, r.top);
+}
+
+void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
+  g_object_set_qdata_full(G_OBJECT(box), paintQuark(), new PaintFn(std::move(paint)),
+                          [](gpointer p) { delete static_cast<PaintFn*>(p); });
+}
+
+void setInset(GtkWidget* box, int inset) { asBox(box)->inset = inset; }
+
+GtkWidget* containerOf(el::NativeWindow& w) {
+  auto* widget = static_cast<GtkWidget*>(w.nativeHandle());
+  if (!widget) return nullptr;
+  auto* client = static_cast<GtkWidget*>(g_object_get_qdata(G_OBJECT(widget), clientQuark()));
+  return client ? client : widget;
+}
+
+const char* kindOf(GtkWidget* w) {
+  return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), kindQuark()));
+}
+
+void setClient(GtkWidget* window, GtkWidget* client) {
+  g_object_set_qdata(G_OBJECT(window), clientQuark(), client);
+}
+
+// ---------------------------------------------------------------- wrappers
+
+Owned::Owned(GtkWidget* widget, const char* kind) : widget_(widget) {
+  g_object_ref_sink(widget_);
+  g_object_set_qdata(G_OBJECT(widget_), kindQuark(), const_cast<char*>(kind));
+  g_signal_connect(widget_, "destroy", G_CALLBACK(onDestroy), &destroyed_);
+}
+
+Owned::~Owned() {
+  if (!destroyed_) {
+    g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(onDestroy), &destroyed_);
+    gtk_widget_destroy(widget_);
+  }
+  g_object_unref(widget_);
+  if (css_) g_object_unref(css_);
+}
+
+void Owned::restyle() {
+  std::string rule = "* { " + cssFont(font_) + " color: " + cssColour(textColor_) + ";";
+  if (paintsBackground_) rule += " background-color: " + cssColour(color_) + "; background-image: none;";
+  rule += " }";
+  if (!css_) css_ = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css_, rule.c_str(), -1, nullptr);
+  styleAll(widget_, GTK_STYLE_PROVIDER(css_));
+}
+
+template <class Base>
+void Native<Base>::setText(const std::string& text) {
+  std::string t = displayText(text);
+  if (GTK_IS_LABEL(widget_))
+    gtk_label_set_text(GTK_LABEL(widget_), t.c_str());
+  else if (GTK_IS_BUTTON(widget_))
+    gtk_button_set_label(GTK_BUTTON(widget_), t.c_str());
+}
+
+namespace {
+
+GQuark tooltipQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-tooltip");
+  return q;
+}
+
+gboolean queryTooltip(GtkWidget* w, gint, gint, gboolean, GtkTooltip* tip, gpointer) {
+  auto* text = static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark()));
+  if (!text || !*text) return FALSE;
+  gtk_tooltip_set_text(tip, text);
+  return TRUE;
+}
+
+bool tooltipShown() {
+  GList* all = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* l = all; l && !shown; l = l->next)
+    shown = g_strcmp0(G_OBJECT_TYPE_NAME(l->data), "GtkTooltipWindow") == 0 && gtk_widget_get_mapped(GTK_WIDGET(l->data));
+  g_list_free(all);
+  return shown;
+}
+
+}  // namespace
+
+const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark())); }
+
+// The text is given when the tooltip is about to show. Setting it through
+// GTK's tooltip-text would ask GTK to look again, which starts the 500 ms
+// delay over: a failure shown anew on every tick of a search would then
+// never get its tooltip on screen. A shown tooltip takes the new text at once.
+template <class Base>
+void Native<Base>::setTooltip(const std::string& text) {
+  std::string t = utf8(text);
+  const char* old = tooltipOf(widget_);
+  if (t == (old ? old : "")) return;
+  bool had = old && *old;
+  if (!tooltipConnected_) {
+    g_signal_connect(widget_, "query-tooltip", G_CALLBACK(queryTooltip), nullptr);
+    tooltipConnected_ = true;
+  }
+  g_object_set_qdata_full(G_OBJECT(widget_), tooltipQuark(), g_strdup(t.c_str()), g_free);
+  if (had != !t.empty())
+    gtk_widget_set_has_tooltip(widget_, !t.empty());
+  else if (tooltipShown())
+    gtk_widget_trigger_tooltip_query(widget_);
+}
+
+template class Native<el::NativeWindow>;
+template class Native<el::NativeForm>;
+template class Native<el::NativeCheckBox>;
+template class Native<el::NativeComboBox>;
+
+// ---------------------------------------------------------------- form
+
+Form::Form(GtkWidget* window, GtkWidget* client, GtkWidget* title)
+    : Native(window, "form"), client_(client), title_(title) {
+  setClient(window, client);
+}
+
+void Form::setText(const std::string& text) {
+  std::string t = utf8(text);
+  gtk_window_set_title(GTK_WINDOW(widget_), t.c_str());
+  gtk_label_set_text(GTK_LABEL(title_), t.c_str());
+}
+
+void Form::showActive() {
+  if (moved_) gtk_window_move(GTK_WINDOW(widget_), left_, top_);
+  bool mapped = gtk_widget_get_mapped(widget_);
+  gtk_widget_show(widget_);
+  // A window is only given the focus once it is on the screen; without a
+  // window manager nobody else gives it (see the map handler).
+  if (mapped)
+    gtk_window_present(GTK_WINDOW(widget_));
+  else
+    activateOnMap_ = true;
+}
+
+void Form::hide() {
+  if (gtk_widget_get_visible(widget_)) {
+    // Where it stands now is where it comes back.
+    gtk_window_get_position(GTK_WINDOW(widget_), &left_, &top_);
+    moved_ = true;
+  }
+  activateOnMap_ = false;
+  gtk_widget_hide(widget_);
+}
+
+void Form::activate() {
+  if (gtk_widget_get_visible(widget_)) gtk_window_present(GTK_WINDOW(widget_));
+}
+
+// GTK places a client-decorated window by what lies inside its decoration's
+// border, taking the border for a shadow; the program places outer corners.
+void Form::moveTo(int left, int top) {
+  left_ = left + kFrameWidth;
+  top_ = top + kFrameWidth;
+  gtk_window_move(GTK_WINDOW(widget_), left_, top_);
+  moved_ = true;
+}
+
+void Form::enableTabNavigation() {
+  // Tab follows creation order, as on Windows, not GTK's reading order.
+  GList* children = gtk_container_get_children(GTK_CONTAINER(client_));
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_set_focus_chain(GTK_CONTAINER(client_), children);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_list_free(children);
+}
+
+el::Rect Form::bounds() const {
+  GdkWindow* w = gtk_widget_get_window(widget_);
+  if (!w || !gtk_widget_get_visible(widget_)) return bounds_;
+  int x = 0, y = 0;
+  gdk_window_get_origin(w, &x, &y);
+  return {x, y, gdk_window_get_width(w), gdk_window_get_height(w)};
+}
+
+// ---------------------------------------------------------------- check box
+
+bool CheckBox::checked() const { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget_)); }
+
+void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget_), on); }
+
+// ---------------------------------------------------------------- combo box
+
+ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
+    : Native(combo, "combobox"), onSelect_(std::move(onSelect)) {
+  handler_ = g_signal_connect(combo, "changed", G_CALLBACK(changed), this);
+}
+
+void ComboBox::changed(GtkComboBox* combo, gpointer self) {
+  // Typing in the field leaves no item selected: only a pick from the list
+  // is a selection change.
+  int index = gtk_combo_box_get_active(combo);
+  auto* box = static_cast<ComboBox*>(self);
+  if (index >= 0 && box->onSelect_) box->onSelect_(index);
+}
+
+void ComboBox::setText(const std::string& text) {
+  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(widget_));
+  g_signal_handler_block(widget_, handler_);
+  gtk_entry_set_text(GTK_ENTRY(entry), utf8(text).c_str());
+  g_signal_handler_unblock(widget_, handler_);
+}
+
+void ComboBox::addItem(const std::string& text) {
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), utf8(text).c_str());
+}
+
+int ComboBox::itemCount() const {
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
+  return gtk_tree_model_iter_n_children(model, nullptr);
+}
+
+int ComboBox::selectedIndex() const { return gtk_combo_box_get_active(GTK_COMBO_BOX(widget_)); }
+
+void ComboBox::select(int index) {
+  g_signal_handler_block(widget_, handler_);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(widget_), index);
+  g_signal_handler_unblock(widget_, handler_);
+}
+
+std::string ComboBox::itemText(int index) const {
+  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
+  GtkTreeIter it;
+  if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return {};
+  gchar* text = nullptr;
+  gtk_tree_model_get(model, &it, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_)), &text, -1);
+  std::string out = text ? cp1251(text) : std::string();
+  g_free(text);
+  return out;
+}
+
+void ComboBox::clear() {
+  g_signal_handler_block(widget_, handler_);
+  gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(widget_));
+  gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget_))), "");
+  g_signal_handler_unblock(widget_, handler_);
+}
+
+}  // namespace lnx

@@ -1,0 +1,131 @@
+// The widgets behind the toolkit's interfaces. Each wrapper holds a reference
+// to its GTK widget; a form's controls sit in a box that puts every child at
+// exactly the rectangle the schema gives it, whatever size the theme would
+// like, so the layout is the Windows one pixel for pixel.
+#pragma once
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/toolkit.h"
+
+namespace lnx {
+
+// A container of a fixed size whose children are placed at fixed rectangles.
+// It draws itself through `paint` (when set) before its children.
+GtkWidget* placeBoxNew(int width, int height);
+void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r);
+// What the box draws under its children: (cairo, width, height).
+void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint);
+void setInset(GtkWidget* box, int inset);
+// Where a form's children go.
+void setClient(GtkWidget* window, GtkWidget* client);
+// The box a window's children go into: a form's client area, or the widget
+// itself for a paint box.
+GtkWidget* containerOf(el::NativeWindow& w);
+// The kind of widget for the diagnostic tree ("form", "button", ...).
+const char* kindOf(GtkWidget* w);
+// The tooltip text a widget of this toolkit shows (UTF-8), or null.
+const char* tooltipOf(GtkWidget* w);
+
+// What every wrapper shares.
+class Owned {
+ public:
+  Owned(GtkWidget* widget, const char* kind);
+  virtual ~Owned();
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  GtkWidget* widget() const { return widget_; }
+
+  el::Rect bounds_;
+  el::Font font_;
+  el::Color color_;
+  el::Color textColor_ = el::Color::hex(0x000000);
+  bool paintsBackground_ = false;  // the CSS background is the control's colour
+
+  // Applies colour, text colour and font to the widget and its inner parts.
+  void restyle();
+
+ protected:
+  GtkWidget* widget_;
+  GtkCssProvider* css_ = nullptr;
+  bool tooltipConnected_ = false;
+  bool destroyed_ = false;
+};
+
+template <class Base>
+class Native : public Base, public Owned {
+ public:
+  Native(GtkWidget* widget, const char* kind) : Owned(widget, kind) {}
+  void setText(const std::string& text) override;
+  void setVisible(bool visible) override { gtk_widget_set_visible(widget_, visible); }
+  bool visible() const override { return gtk_widget_is_visible(widget_); }
+  void invalidate() override { gtk_widget_queue_draw(widget_); }
+  void setTooltip(const std::string& text) override;
+  el::Rect bounds() const override { return bounds_; }
+  // A search shows its failure anew on every tick: only a change restyles.
+  void setColor(el::Color c) override {
+    if (c == color_) return;
+    color_ = c;
+    restyle();
+    invalidate();
+  }
+  void setTextColor(el::Color c) override {
+    if (c == textColor_) return;
+    textColor_ = c;
+    restyle();
+  }
+  void* nativeHandle() const override { return widget_; }
+};
+
+class Form : public Native<el::NativeForm> {
+ public:
+  Form(GtkWidget* window, GtkWidget* client, GtkWidget* title);
+  void setText(const std::string& text) override;
+  void setVisible(bool visible) override { visible ? showActive() : hide(); }
+  bool visible() const override { return gtk_widget_get_visible(widget_); }
+  void showActive() override;
+  void hide() override;
+  void activate() override;
+  void moveTo(int left, int top) override;
+  bool isActive() const override { return gtk_window_is_active(GTK_WINDOW(widget_)); }
+  void enableTabNavigation() override;
+  el::Rect bounds() const override;
+
+  std::function<void()> onClose;
+  bool activateOnMap_ = false;
+
+ private:
+  GtkWidget* client_;
+  GtkWidget* title_;
+  bool moved_ = false;  // a position to come back to after hide()
+  int left_ = 0, top_ = 0;
+};
+
+class CheckBox : public Native<el::NativeCheckBox> {
+ public:
+  using Native::Native;
+  bool checked() const override;
+  void setChecked(bool on) override;
+};
+
+class ComboBox : public Native<el::NativeComboBox> {
+ public:
+  ComboBox(GtkWidget* combo, std::function<void(int)> onSelect);
+  void setText(const std::string& text) override;
+  void addItem(const std::string& text) override;
+  int itemCount() const override;
+  int selectedIndex() const override;
+  void select(int index) override;
+  std::string itemText(int index) const override;
+  void clear() override;
+
+ private:
+  static void changed(GtkComboBox* combo, gpointer self);
+  std::function<void(int)> onSelect_;
+  gulong handler_ = 0;
+};
+
+}  // namespace lnx

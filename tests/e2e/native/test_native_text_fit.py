@@ -1,0 +1,59 @@
+"""Every text the user reads in the native program fits its control, measured
+in the control's own font inside the program (the window tree's need and
+room), as the Wine suite's test_text_fit.py measures the Windows program: the
+captions of both windows' buttons, labels and check box, every line of the
+help text, and port names in the port box's field."""
+
+import pytest
+
+import native_window as nw
+
+HELP = "Справка"
+HELP_BUTTON = (165 + 105 // 2, 39 + 20 // 2)
+
+
+def inside(record, control):
+    cx, cy, cw, ch = record["client"]
+    x, y, w, h = control["rect"]
+    return cx <= x and x + w <= cx + cw and cy <= y and y + h <= cy + ch
+
+
+def test_every_caption_and_help_line_fits_its_control(launch):
+    app = launch()
+    main = app.wait_window(nw.TITLE)
+    main.click_client(*HELP_BUTTON)  # laid out once shown
+    app.wait_window(HELP)
+    misfits, captions = [], []
+    for record in (app.window(nw.TITLE), app.window(HELP)):
+        for c in record["children"]:
+            if "need" not in c or not c["text"] or not c["visible"] or not inside(record, c):
+                continue
+            captions += c["text"].split("\n")
+            (nw_, nh), (rw, rh) = c["need"], c["room"]
+            if nw_ > rw or nh > rh:
+                misfits.append(f"{c['text'][:40]!r}: needs {nw_} x {nh}, has {rw} x {rh}")
+    assert {"Порт", "Звук TX -- RX", "Помощь", "Искать TX", "Искать RX", "Стоп", "Закрыть", "рис.1", "Выход",
+            "1) любой светодиод;"} <= set(captions), captions
+    assert "Удачной прошивки, и пусть всё получится с первого раза!" in captions, "the whole help text"
+    assert misfits == []
+
+
+def measured(launch, names):
+    app = launch(env={"TXRX_INSPECT_TEXTS": "\n".join(names)})
+    app.wait_window(nw.TITLE)
+    box = nw.port_box(app)
+    return [(text, width) for text, width, _ in box["measured"]], box["room"][0]
+
+
+@pytest.mark.parametrize("names", [
+    pytest.param([f"{kind}{n}" for kind in ("ttyS", "ttyUSB", "ttyACM") for n in range(10)], id="one digit"),
+    # Measured: "ttyUSB10" is 46 px in Liberation Sans at 11 px, the field of
+    # the 60-pixel box 43 px: the list and the tooltip show the whole name.
+    pytest.param([f"{kind}{n}" for kind in ("ttyUSB", "ttyACM") for n in range(10, 100)], id="two digits",
+                 marks=pytest.mark.xfail(strict=True, reason="two-digit USB and ACM names are wider than the "
+                                                             "port box's field")),
+])
+def test_port_names_fit_the_port_box(launch, names):
+    widths, room = measured(launch, names)
+    assert [t for t, _ in widths] == names
+    assert [f"{t}: {w} px" for t, w in widths if w > room] == [], f"the field has {room} px"

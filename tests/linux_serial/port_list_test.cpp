@@ -1,0 +1,274 @@
+// The Linux port list on fake device trees, the ports' descriptions and
+// names, the device notices, and the command line's device option.
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "elements/port_names.h"
+#include "elements/text1251.h"
+#include "platform/linux/linux_text.h"
+#include "platform/linux/device_options.h"
+#include "platform/linux/linux_ports.h"
+#include "platform/linux/linux_serial.h"
+#include "tests/linux_serial/pty_pair.h"
+
+using lnx::PortDirectory;
+using testing_lnx::ScratchDir;
+using Names = std::vector<std::string>;
+
+namespace {
+
+Names namesOf(const std::vector<PortDirectory::Port>& ports) {
+  Names out;
+  for (const auto& p : ports) out.push_back(p.name);
+  return out;
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A /dev and a /sys/class/tty as the list reads them. A device node is a
+// link to one of the system's own character devices (each node a different
+// one, as real nodes are); a ttyS has a UART when its sysfs folder has a
+// device and a port type other than 0.
+class FakeTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mkdir((tmp / "dev").c_str(), 0755);
+    mkdir((tmp / "sys").c_str(), 0755);
+    node("ttyUSB1", "/dev/zero");
+    node("ttyUSB0", "/dev/null");
+    node("ttyACM0", "/dev/full");
+    node("ttyS10", "/dev/random");
+    uart("ttyS10", "4");
+    node("ttyS2", "/dev/urandom");
+    uart("ttyS2", "");  // a driver without the type attribute
+    node("ttyS1", "/dev/tty");
+    uart("ttyS1", "0");  // the kernel's placeholder: no UART there
+    node("ttyS3", "/dev/tty");  // no device behind it at all
+    write(roots.dev + "/ttyUSB5", "");  // not a device node
+    node("ttyUSBx", "/dev/null");
+    node("tty0", "/dev/null");
+    node("console", "/dev/null");
+  }
+  void node(const std::string& name, const std::string& target) {
+    ASSERT_EQ(symlink(target.c_str(), (roots.dev + "/" + name).c_str()), 0);
+  }
+  void uart(const std::string& name, const std::string& type) {
+    std::string folder = roots.sysTty + "/" + name;
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/device").c_str(), 0755);
+    if (!type.empty()) write(folder + "/type", type + "\n");
+  }
+
+  ScratchDir tmp;
+  lnx::DeviceRoots roots{tmp / "dev", tmp / "sys"};
+  const Names kDevices{"ttyACM0", "ttyS2", "ttyS10", "ttyUSB0", "ttyUSB1"};
+};
+
+TEST_F(FakeTree, ListsTheSerialDevicesInNaturalOrder) {
+  PortDirectory directory({}, roots);
+  auto ports = directory.ports();
+  ASSERT_TRUE(ports.has_value());
+  EXPECT_EQ(namesOf(*ports), kDevices);
+  for (const auto& p : *ports) EXPECT_EQ(p.path, roots.dev + "/" + p.name);
+}
+
+TEST_F(FakeTree, ExtraPathsFollowTheDevicesAndAByIdLinkIsItsDevice) {
+  mkdir((roots.dev + "/serial").c_str(), 0755);
+  mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
+  std::string byId = roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  ASSERT_EQ(symlink("../../ttyUSB0", byId.c_str()), 0);
+  PortDirectory directory({"/nowhere/ghost7", byId, roots.dev + "/ttyACM0", tmp / "ttyUSB3"}, roots);
+  auto ports = directory.ports();
+  ASSERT_TRUE(ports.has_value());
+  Names expected = kDevices;
+  expected.push_back("ghost7");                  // listed although it does not exist
+  expected.push_back(tmp / "ttyUSB3");           // never taken for /dev/ttyUSB3
+  EXPECT_EQ(namesOf(*ports), expected);
+  EXPECT_EQ(directory.pathOf("ghost7"), "/nowhere/ghost7");
+  EXPECT_EQ(directory.pathOf(tmp / "ttyUSB3"), tmp / "ttyUSB3");
+  // The program reads the list as registry-like entries through its one
+  // cleaning rule: every name survives it as it is.
+  auto entries = lnx::makeLinuxPortList(directory)->entries();
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(el::portNamesFrom(*entries), expected);
+}
+
+TEST_F(FakeTree, OnlyListedNamesLeadToAPath) {
+  PortDirectory directory({}, roots);
+  for (const std::string& name : kDevices) EXPECT_EQ(directory.pathOf(name), roots.dev + "/" + name);
+  for (const char* name : {"ttyS1", "ttyS3", "ttyUSB5", "ttyUSB7", "tty0", "console", "", "../dev/ttyUSB0",
+                           "/dev/ttyUSB0"})
+    EXPECT_EQ(directory.pathOf(name), std::nullopt) << name;
+}
+
+TEST_F(FakeTree, DescriptionsComeFromByIdLinksAndExtraPaths) {
+  mkdir((roots.dev + "/serial").c_str(), 0755);
+  mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
+  ASSERT_EQ(symlink("../../ttyUSB0", (roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").c_str()), 0);
+  PortDirectory directory({"/nowhere/ghost7"}, roots);
+  std::map<std::string, std::string> expected{{"ttyUSB0", "FTDI FT232R USB UART A50285BI"},
+                                              {"ghost7", "/nowhere/ghost7"}};
+  EXPECT_EQ(lnx::makeLinuxPortDescriptions(directory)->describe(), expected);
+}
+
+TEST(PortList, AnUnreadableDeviceFolderGivesNoListUnlessThereAreExtras) {
+  lnx::DeviceRoots nowhere{"/nowhere/dev", "/nowhere/sys"};
+  EXPECT_EQ(lnx::makeLinuxPortList(PortDirectory({}, nowhere))->entries(), std::nullopt);
+  PortDirectory withExtra({"/nowhere/ghost7"}, nowhere);
+  auto entries = lnx::makeLinuxPortList(withExtra)->entries();
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(el::portNamesFrom(*entries), Names{"ghost7"});
+  EXPECT_TRUE(lnx::makeLinuxPortDescriptions(PortDirectory({}, nowhere))->describe().empty());
+}
+
+TEST(PortList, NaturalOrder) {
+  const Names sorted{"ttyACM0", "ttyS1", "ttyS2", "ttyS10", "ttyS11", "ttyS100", "ttyUSB0", "ttyUSB9", "ttyUSB10"};
+  for (size_t i = 0; i < sorted.size(); ++i)
+    for (size_t j = 0; j < sorted.size(); ++j)
+      EXPECT_EQ(lnx::naturalLess(sorted[i], sorted[j]), i < j) << sorted[i] << " " << sorted[j];
+  EXPECT_TRUE(lnx::naturalLess("ttyS01", "ttyS1") != lnx::naturalLess("ttyS1", "ttyS01"));
+  EXPECT_TRUE(lnx::naturalLess("ttyS02", "ttyS10"));
+}
+
+TEST(PortList, ExtraPathsGetShortDistinctNames) {
+  const std::string dev = "/dev";
+  struct Case {
+    Names paths;
+    Names names;
+  } cases[] = {
+      {{"/tmp/a/pairA", "/tmp/b/pairA"}, {"pairA", "/tmp/b/pairA"}},  // taken: the whole path
+      {{"/tmp/x/p", "/tmp/p"}, {"/tmp/x/p", "/tmp/p"}},  // too short for the program's names
+      {{"/dev/ttyUSB0", "/tmp/ttyUSB0", "/dev/ttyXRUSB0"}, {"ttyUSB0", "/tmp/ttyUSB0", "ttyXRUSB0"}},
+      {{"/tmp/pairA", "/tmp/pairA/", "/tmp/pairA"}, {"pairA"}},  // one path, once
+      {{"rel/pairB"}, {"pairB"}},
+      {{"/tmp/порт5"}, {el::w1251("порт5")}},
+      {{"/tmp/a\nb\x01" "c"}, {"a?b?c"}},
+      // Paths that differ only in what the code page cannot hold.
+      {{"/tmp/x\xff/pairC", "/tmp/x\xfe/pairC", "/tmp/x\xfd/pairC"}, {"pairC", "/tmp/x?/pairC", "/tmp/x?/pairC (2)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(namesOf(lnx::extraPorts(c.paths, dev, "/home/u")), c.names) << c.paths[0];
+  EXPECT_EQ(lnx::extraPorts({"rel/pairB"}, dev, "/home/u")[0].path, "/home/u/rel/pairB");
+}
+
+TEST(Descriptions, FromUdevProperties) {
+  using Props = std::map<std::string, std::string>;
+  struct Case {
+    Props props;
+    std::string text;
+  } cases[] = {
+      {{{"ID_MODEL_FROM_DATABASE", "FT232 Serial (UART) IC"}, {"ID_MODEL_ENC", "FT232R\\x20USB\\x20UART"},
+        {"ID_VENDOR_ID", "0403"}, {"ID_MODEL_ID", "6001"}, {"ID_BUS", "usb"}},
+       "FT232 Serial (UART) IC (USB 0403:6001)"},
+      {{{"ID_MODEL_ENC", "FT232R\\x20USB\\x20UART"}, {"ID_MODEL", "FT232R_USB_UART"},
+        {"ID_VENDOR_ID", "0403"}, {"ID_MODEL_ID", "6001"}},
+       "FT232R USB UART (USB 0403:6001)"},
+      {{{"ID_MODEL", "USB2.0-Serial"}, {"idVendor", "1a86"}, {"idProduct", "7523"}}, "USB2.0-Serial (USB 1A86:7523)"},
+      {{{"product", "CP2102 USB to UART Bridge Controller"}, {"idVendor", "10c4"}, {"idProduct", "ea60"}},
+       "CP2102 USB to UART Bridge Controller (USB 10C4:EA60)"},
+      {{{"ID_SERIAL", "Prolific_USB-Serial_Controller"}}, "Prolific USB-Serial Controller"},
+      {{{"ID_VENDOR_ID", "067b"}, {"ID_MODEL_ID", "2303"}}, "USB 067B:2303"},
+      {{{"ID_VENDOR_ID", "067b"}}, ""},
+      {{{"DEVNAME", "/dev/ttyS0"}}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lnx::describeDevice(c.props), c.text);
+}
+
+TEST(Descriptions, FromByIdLinkNames) {
+  for (auto [link, text] : std::map<std::string, std::string>{
+           {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI FT232R USB UART A50285BI"},
+           {"usb-1a86_USB2.0-Serial-if00-port0", "1a86 USB2.0-Serial"},
+           {"usb-Arduino__www.arduino.cc__0043_7563331313335-if00", "Arduino www.arduino.cc 0043 7563331313335"},
+           {"pci-Something_Serial", "Something Serial"}})
+    EXPECT_EQ(lnx::describeByIdLink(link), text);
+}
+
+TEST(Descriptions, ShownAsCleanWindows1251OfBoundedLength) {
+  EXPECT_EQ(lnx::descriptionText("  Адаптер\tUSB\n  "), el::w1251("Адаптер USB"));
+  EXPECT_EQ(lnx::descriptionText("Serial✓ 中文"), "Serial? ??");
+  std::string longText = lnx::descriptionText(std::string(300, 'x'));
+  EXPECT_EQ(longText.size(), lnx::kMaxDescription);
+  EXPECT_EQ(longText.substr(longText.size() - 3), "...");
+}
+
+TEST(Text1251, BadUtf8BecomesQuestionMarks) {
+  struct {
+    std::string utf8, cp1251;
+  } cases[] = {
+      {"Порт ёЁ №", el::w1251("Порт ёЁ №")},
+      {"\xff" "A", "?A"},
+      {"\xd0", "?"},            // cut short at the end
+      {"\xd0" "A", "?A"},       // cut short by a plain character
+      {"\xe2\x82" "AB", "??AB"},
+      {"€", "\x88"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lnx::cp1251(c.utf8), c.cp1251) << c.utf8;
+}
+
+TEST(DeviceChanges, NoticesAsTheProgramTakesThem) {
+  using Kind = el::DeviceChange::Kind;
+  auto is = [](const std::optional<el::DeviceChange>& c, Kind kind, const std::string& port) {
+    return c && c->kind == kind && c->port == port;
+  };
+  EXPECT_TRUE(is(lnx::changeFrom("add", "ttyUSB0"), Kind::PortArrived, "ttyUSB0"));
+  EXPECT_TRUE(is(lnx::changeFrom("remove", "ttyACM1"), Kind::PortRemoved, "ttyACM1"));
+  EXPECT_TRUE(is(lnx::changeFrom("change", "ttyS0"), Kind::DevicesChanged, ""));
+  EXPECT_TRUE(is(lnx::changeFrom("move", "ttyUSB1"), Kind::DevicesChanged, ""));
+  EXPECT_EQ(lnx::changeFrom("bind", "ttyUSB0"), std::nullopt);
+  EXPECT_EQ(lnx::changeFrom("", ""), std::nullopt);
+}
+
+// A notice the kernel sends when told to (writing an action to a device's
+// uevent file, as `udevadm trigger` does) reaches the handler through
+// fd() and dispatch(). Needs root; the device is the pseudo-terminal
+// multiplexer, which every system has and "change" leaves as it was.
+TEST(DeviceChanges, AKernelNoticeReachesTheHandler) {
+  auto watch = lnx::makeLinuxDeviceWatch();
+  if (watch->fd() < 0) GTEST_SKIP() << "no udev monitor on this system";
+  std::vector<el::DeviceChange> seen;
+  watch->onChange([&](const el::DeviceChange& c) { seen.push_back(c); });
+  watch->dispatch();  // nothing waiting: returns at once
+  EXPECT_TRUE(seen.empty());
+  std::ofstream trigger("/sys/class/tty/ptmx/uevent");
+  if (!(trigger << "change" << std::flush)) GTEST_SKIP() << "cannot send a device notice (needs root)";
+  // Other devices' notices may come too; this one must be among them.
+  auto ours = [&] {
+    for (const el::DeviceChange& c : seen)
+      if (c.kind == el::DeviceChange::Kind::DevicesChanged) return true;
+    return false;
+  };
+  pollfd p{watch->fd(), POLLIN, 0};
+  for (int i = 0; i < 50 && !ours() && poll(&p, 1, 100) >= 0; ++i) watch->dispatch();
+  EXPECT_TRUE(ours()) << "no notice within five seconds";
+}
+
+TEST(DeviceOption, CollectsEveryDevicePath) {
+  struct Case {
+    std::vector<const char*> argv;
+    Names devices;
+    bool error;
+  } cases[] = {
+      {{"txrx-finder"}, {}, false},
+      {{"txrx-finder", "/ih"}, {}, false},
+      {{"txrx-finder", "--device", "/dev/ttyXRUSB0", "--device=/tmp/pairA", "/ih"},
+       {"/dev/ttyXRUSB0", "/tmp/pairA"}, false},
+      {{"txrx-finder", "/ih", "--device", "--device"}, {"--device"}, false},  // a path may look like anything
+      {{"txrx-finder", "--devices", "x", "-device", "y"}, {}, false},
+      {{"txrx-finder", "--device=/a", "--device"}, {"/a"}, true},
+      {{"txrx-finder", "--device="}, {}, true},
+  };
+  for (const Case& c : cases) {
+    lnx::DeviceOptions o = lnx::parseDeviceOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(o.devices, c.devices) << c.argv.size();
+    EXPECT_EQ(!o.error.empty(), c.error) << o.error;
+  }
+}
+
+}  // namespace
