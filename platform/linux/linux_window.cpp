@@ -16,7 +16,6 @@ namespace {
 struct PlaceBox {
   GtkFixed parent;
   int width, height;
-  int inset;  // children's rectangles start this far inside (a frame)
 };
 struct PlaceBoxClass {
   GtkFixedClass parentClass;
@@ -58,8 +57,6 @@ void sizeAllocate(GtkWidget* w, GtkAllocation* a) {
       gdk_window_move_resize(gtk_widget_get_window(w), a->x, a->y, a->width, a->height);
     origin.x = origin.y = 0;
   }
-  origin.x += asBox(w)->inset;
-  origin.y += asBox(w)->inset;
   gtk_container_forall(GTK_CONTAINER(w), allocateChild, &origin);
 }
 
@@ -143,8 +140,6 @@ void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
                           [](gpointer p) { delete static_cast<PaintFn*>(p); });
 }
 
-void setInset(GtkWidget* box, int inset) { asBox(box)->inset = inset; }
-
 GtkWidget* containerOf(el::NativeWindow& w) {
   auto* widget = static_cast<GtkWidget*>(w.nativeHandle());
   if (!widget) return nullptr;
@@ -169,10 +164,9 @@ Owned::Owned(GtkWidget* widget, const char* kind) : widget_(widget) {
 }
 
 Owned::~Owned() {
-  if (!destroyed_) {
-    g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(onDestroy), &destroyed_);
-    gtk_widget_destroy(widget_);
-  }
+  // A window destroyed with its form is only let go here.
+  g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(onDestroy), &destroyed_);
+  if (!destroyed_) gtk_widget_destroy(widget_);
   g_object_unref(widget_);
   if (css_) g_object_unref(css_);
 }

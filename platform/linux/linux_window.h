@@ -19,7 +19,6 @@ GtkWidget* placeBoxNew(int width, int height);
 void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r);
 // What the box draws under its children: (cairo, width, height).
 void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint);
-void setInset(GtkWidget* box, int inset);
 // Where a form's children go.
 void setClient(GtkWidget* window, GtkWidget* client);
 // The box a window's children go into: a form's client area, or the widget

@@ -83,7 +83,9 @@ class NativeApp:
 
         def answer():
             self._out.flush()
-            lines = self._out_path.read_bytes().decode("utf-8", errors="replace").splitlines()
+            text = self._out_path.read_bytes().decode("utf-8", errors="replace")
+            # Whole lines only: a long dump may be read while it is still being written.
+            lines = text[:text.rfind("\n") + 1].splitlines()
             dumps = [l for l in lines if l.startswith('{"windows"')]
             if len(dumps) > self._lines_seen:
                 self._lines_seen = len(dumps)
