@@ -27,7 +27,10 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
   text += f.port + ": ";
   switch (f.status.error) {
     case SerialError::NotFound: return text + el::w1251("порт не найден.");
-    case SerialError::AccessDenied: return text + el::w1251("нет прав на доступ к порту.");
+    case SerialError::AccessDenied:
+      // The system may say more, e.g. Linux's hint to join the dialout group.
+      if (!trimmed(systemText).empty()) return text + trimmed(systemText) + ".";
+      return text + el::w1251("нет прав на доступ к порту.");
     case SerialError::InUse: return text + el::w1251("порт занят другой программой.");
     case SerialError::Removed: return text + el::w1251("устройство отключено.");
     case SerialError::TimedOut:

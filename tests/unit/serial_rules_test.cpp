@@ -104,8 +104,8 @@ TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
     std::string text;  // UTF-8
   } cases[] = {
       {{Op::Open, "COM7", {E::NotFound, 2}}, "Не удалось открыть порт COM7: порт не найден."},
-      {{Op::Open, "ttyUSB0", {E::AccessDenied, 13}},
-       "Не удалось открыть порт ttyUSB0: нет прав на доступ к порту."},
+      // The system's own words say how to get the right (Linux: the dialout group).
+      {{Op::Open, "ttyUSB0", {E::AccessDenied, 13}}, "Не удалось открыть порт ttyUSB0: system text 13."},
       {{Op::Open, "CNCA0", {E::InUse, 32}}, "Не удалось открыть порт CNCA0: порт занят другой программой."},
       {{Op::Open, "COM7", {E::Removed, 1167}}, "Не удалось открыть порт COM7: устройство отключено."},
       {{Op::Open, "COM7", {E::Other, 1}}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
@@ -126,4 +126,7 @@ TEST(FailureText, AnEmptySystemTextStillGivesASentence) {
   el::PortFailure f{el::PortFailure::Op::Open, "COM9", {el::SerialError::Other, 1234}};
   EXPECT_EQ(el::utf8From1251(serial::failureText(f, "")),
             "Не удалось открыть порт COM9: ошибка (код 1234).");
+  el::PortFailure denied{el::PortFailure::Op::Open, "ttyUSB0", {el::SerialError::AccessDenied, 13}};
+  EXPECT_EQ(el::utf8From1251(serial::failureText(denied, " \r\n")),
+            "Не удалось открыть порт ttyUSB0: нет прав на доступ к порту.");
 }
