@@ -51,7 +51,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       SearchTxButton(p.ui, MainWindow.native(), button({165, 63, 105, 20}, "Искать TX")),
       TxTimer(p.ui, 800, &p.clock),  // both searches wait before each read: fine timing
       TxPhase(0, 1, 1, 0),
-      ReadRequest(Value::text("100")),
+      ReadRequest(),
       TxTickHub(2, 5),
       StopButton(p.ui, MainWindow.native(), button({165, 110, 105, 20}, "Стоп", Value::text("0"))),
       ProbeSend(Value::text("")),
@@ -107,7 +107,11 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxIdleText(w1251("Искать RX"), 0),
       IdleCaptionsHub(1, 2),
       TxCaptionHub(2, 1),
-      RxCaptionHub(2, 1) {
+      RxCaptionHub(2, 1),
+      ReadCount(Value::integer(100)),
+      ReadMismatchHub(1, 2),
+      ReadLength(),
+      FullReadCheck(IfElse::GreaterOrEqual) {
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();

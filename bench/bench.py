@@ -1,7 +1,7 @@
 """Measures the program against its targets and prints one table (markdown):
 figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
-    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge,native]
+    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge,faults,native]
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
@@ -22,6 +22,11 @@ Sections:
 - idle:    CPU time of each over 30 s idle, both running side by side, the
   pointer away from them;
 - gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine);
+- faults:  an RX search whose far end floods the line at 9600 baud with its
+  echo off, then echoes: the time until the needle moves (5 floods), beside
+  the same with no flood;
+  a TX search whose far end stops taking bytes: the longest a click waits for
+  an answer, beside the same search on a line that takes its data;
 - native:  the native Linux program: launch to main window mapped, beside a
   bare GTK window and the Windows program under Wine in the same run (N runs
   each, interleaved, medians and ratios); its CPU during an RX search with an
@@ -31,6 +36,7 @@ Sections:
 import argparse
 import json
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -38,6 +44,7 @@ import time
 from pathlib import Path
 
 import wine_session as ws
+import main_window as mw  # noqa: E402  (tests/e2e, on the path wine_session sets)
 from wine_session import harness
 
 sys.path.insert(0, str(ws.ROOT / "tests" / "e2e" / "native"))
@@ -55,6 +62,9 @@ CPU_SECONDS = 10
 CPU_SETTLE_SECONDS = 2
 WAITS = 200
 TIMER_GRAIN_MS = 16
+FLOODS = 5
+FLOOD_SECONDS = 5
+STALLS = 3
 NATIVE = native_app.APP
 BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
 NATIVE_CPU_SECONDS = 20
@@ -379,6 +389,94 @@ def gauge(session, table):
         table.add(figure, f"{m.group(1)} µs median, {m.group(2)} µs best ({m.group(3)} runs)")
 
 
+# ---------------------------------------------------------------- faults
+
+def quick_poll(predicate, timeout, what):
+    # Every 20 ms: looking more often takes CPU from the program on two cores.
+    return harness.poll(predicate, timeout, what, interval=0.02)
+
+
+def click_answers(main, seconds):
+    """Clicks the sound box again and again for a stretch of time; the seconds
+    each click waited until the box showed it."""
+    box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
+    answers = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        before = box()
+        clicked = time.monotonic()
+        main.click_client(*ws.SOUND_BOX)
+        quick_poll(lambda: box() != before, 60, "the sound box to toggle")
+        answers.append(time.monotonic() - clicked)
+        time.sleep(0.1)
+    return answers
+
+
+def echo_delays(pair, gauge, flood_seconds):
+    """Times from the far end starting to echo to the needle's first step,
+    each after flood_seconds of noise at 9600 baud (0: a quiet line)."""
+    delays = []
+    for _ in range(FLOODS):
+        pair.peer.set_echo(False)
+        time.sleep(1.5)  # the needle falls back at the first tick without the echo
+        resting = gauge()
+        sent, start = 0, time.monotonic()
+        while time.monotonic() - start < flood_seconds:
+            pair.peer.send(b"U" * 96)
+            sent += 96
+            time.sleep(max(0.0, start + sent / 960 - time.monotonic()))
+        pair.peer.set_echo(True)
+        echoing = time.monotonic()
+        quick_poll(lambda: gauge() != resting, 60, "the needle to move")
+        delays.append(time.monotonic() - echoing)
+    return delays
+
+
+def faults(session, table):
+    pair = session.serial_pair("COM5")
+    app = session.launch(ws.PROGRAM)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    session.start_search(main, "COM5", ws.SEARCH_RX)
+    gauge = mw.fast_look(main, mw.GAUGE)
+    # Either way the first RX tick after the echo begins sends a probe that
+    # comes back and the second one reads it; the needle steps at the gauge's
+    # next 25 ms tick, which may have to wait for one more RX tick.
+    quiet = echo_delays(pair, gauge, 0)
+    flooded = echo_delays(pair, gauge, FLOOD_SECONDS)
+    table.add(f"Echo after {FLOOD_SECONDS} s of noise at 9600 baud: noise's end to the needle's first step "
+              f"({FLOODS} floods)", f"{ms(ws.median(flooded))} median ({ms(min(flooded))} to {ms(max(flooded))})",
+              "at most one RX tick (205 ms) more than below", max(flooded) <= max(quiet) + 0.205)
+    table.add(f"Echo on a quiet line: its start to the needle's first step ({FLOODS} times)",
+              f"{ms(ws.median(quiet))} median ({ms(min(quiet))} to {ms(max(quiet))})")
+
+    main.click_client(*ws.STOP)
+    time.sleep(1)
+    main.click_client(*ws.SEARCH_TX)
+    pair.peer.wait_bursts(2, timeout=10, gap=0.3)
+    steady = click_answers(main, 4)
+    stalled = []
+    for _ in range(STALLS):
+        pair.proc.send_signal(signal.SIGSTOP)  # the far end stops taking bytes
+        try:
+            mw.fill_line(pair.app_side)
+            stalled += click_answers(main, 4)
+        finally:
+            pair.proc.send_signal(signal.SIGCONT)
+        main.click_client(*ws.STOP)  # the port was given up: start again
+        time.sleep(1)
+        main.click_client(*ws.SEARCH_TX)
+        time.sleep(2)
+    main.close()
+    app.wait_exit(30)
+    # A click waits for a tick in progress anyway (the 200 ms before each
+    # read): what a stall adds is the difference.
+    table.add(f"Stalled line, TX search: longest wait of a click for its answer ({len(stalled)} clicks, "
+              f"{STALLS} stalls)", f"{ms(max(stalled))} ({ms(max(stalled) - max(steady))} more than below)",
+              "at most 2 s more", max(stalled) - max(steady) <= 2)
+    table.add(f"Same TX search, line taking its data: longest wait of a click ({len(steady)} clicks)",
+              ms(max(steady)))
+
+
 # ---------------------------------------------------------------- native
 
 def elf_sections(path):
@@ -462,7 +560,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--cpu-rounds", type=int, default=3)
-    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge,native")
+    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge,faults,native")
     args = parser.parse_args()
     wanted = args.only.split(",")
     table = Table()
@@ -475,6 +573,7 @@ def main():
                            ("wait", lambda: wait(session, table)),
                            ("idle", lambda: idle(session, table)),
                            ("gauge", lambda: gauge(session, table)),
+                           ("faults", lambda: faults(session, table)),
                            ("native", lambda: native(session, table, args.runs))]:
             if name in wanted:
                 print(f"bench: {name} ...", file=sys.stderr, flush=True)

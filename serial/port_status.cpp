@@ -27,10 +27,17 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
   text += f.port + ": ";
   switch (f.status.error) {
     case SerialError::NotFound: return text + el::w1251("порт не найден.");
-    case SerialError::AccessDenied: return text + el::w1251("нет прав на доступ к порту.");
+    case SerialError::AccessDenied:
+      // The system may say more, e.g. Linux's hint to join the dialout group.
+      if (!trimmed(systemText).empty()) return text + trimmed(systemText) + ".";
+      return text + el::w1251("нет прав на доступ к порту.");
     case SerialError::InUse: return text + el::w1251("порт занят другой программой.");
     case SerialError::Removed: return text + el::w1251("устройство отключено.");
-    case SerialError::TimedOut: return text + el::w1251("устройство не ответило вовремя.");
+    case SerialError::TimedOut:
+      // A write that does not end in twice its time on the line: the far end
+      // stopped taking bytes (a stalled line, flow held by the device).
+      if (f.op == PortFailure::Op::Write) return text + el::w1251("линия не принимает данные.");
+      return text + el::w1251("устройство не ответило вовремя.");
     case SerialError::None:
     case SerialError::Other: break;
   }

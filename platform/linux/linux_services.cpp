@@ -1,6 +1,7 @@
 #include "platform/linux/linux_services.h"
 
 #include <strings.h>
+#include <cerrno>
 #include <time.h>
 
 #include "platform/linux/linux_resources.h"
@@ -15,12 +16,14 @@ int64_t MonotonicClock::ticks() {
 
 void MonotonicClock::sleep(int64_t microseconds) {
   if (microseconds <= 0) return;
-  timespec t{};
-  t.tv_sec = time_t(microseconds / 1000000);
-  t.tv_nsec = long(microseconds % 1000000 * 1000);
-  // The GLib loop does not run meanwhile. Interrupted by a signal, the
-  // caller spins for the rest.
-  clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  int64_t ns = until.tv_nsec + microseconds % 1000000 * 1000;
+  until.tv_sec += time_t(microseconds / 1000000 + ns / 1000000000);
+  until.tv_nsec = long(ns % 1000000000);
+  // An absolute time: a signal that cuts the sleep short does not stretch it.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
 }
 
 std::optional<std::string> EmbeddedResources::find(const std::string& name, int type) {

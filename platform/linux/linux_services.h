@@ -15,6 +15,9 @@ class MonotonicClock : public el::Clock {
  public:
   int64_t ticks() override;
   int64_t ticksPerSecond() override { return 1000000000; }
+  // The sleeping wait: the thread sleeps on the same clock until the time is
+  // up, signals or not, and nothing of the GTK loop runs meanwhile. Linux's
+  // high-resolution timers need no raised resolution.
   void sleep(int64_t microseconds) override;
 };
 

@@ -140,7 +140,6 @@ void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
                           [](gpointer p) { delete static_cast<PaintFn*>(p); });
 }
 
-
 GtkWidget* containerOf(el::NativeWindow& w) {
   auto* widget = static_cast<GtkWidget*>(w.nativeHandle());
   if (!widget) return nullptr;
@@ -165,10 +164,9 @@ Owned::Owned(GtkWidget* widget, const char* kind) : widget_(widget) {
 }
 
 Owned::~Owned() {
-  if (!destroyed_) {
-    g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(onDestroy), &destroyed_);
-    gtk_widget_destroy(widget_);
-  }
+  // A window destroyed with its form is only let go here.
+  g_signal_handlers_disconnect_by_func(widget_, reinterpret_cast<gpointer>(onDestroy), &destroyed_);
+  if (!destroyed_) gtk_widget_destroy(widget_);
   g_object_unref(widget_);
   if (css_) g_object_unref(css_);
 }

@@ -18,6 +18,7 @@
 #include "elements/PlaySound.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
+#include "elements/TextLength.h"
 #include "elements/Timer.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
@@ -123,6 +124,20 @@ TEST(Stream2Hex, DecodesCompletePairsUpToTheFirstBadDigit) {
   dec.convert(Value::integer(1));
   ASSERT_EQ(p.got.size(), 1u);
   EXPECT_EQ(p.got[0].toText(), std::string(325, '\0'));
+}
+
+TEST(TextLength, CountsEveryByteOfTheTextZeroBytesIncluded) {
+  EventsOn on;
+  TextLength len;
+  Probe p;
+  p.attach(len.onLength);
+  len.measure(Value::text(std::string(100, '\0')));
+  len.measure(Value::text(std::string("12\0" "45", 5)));
+  len.measure(Value::text(""));
+  len.measure(Value());
+  len.measure(Value::integer(-42));
+  EXPECT_EQ(p.got, (std::vector<Value>{Value::integer(100), Value::integer(5), Value::integer(0),
+                                       Value::integer(0), Value::integer(3)}));
 }
 
 TEST(IndexToChannel, FiresOnlyTheNamedChannel) {

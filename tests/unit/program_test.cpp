@@ -79,6 +79,11 @@ TEST(CommandLine, OnlyTheExactFirstArgumentSlashIhAsksForTheInfoBox) {
       {"\"C:\\Program Files\\TxRx\\txrx.exe\"", "", false},
       {"txrx.exe", "", false},
       {"", "", false},
+      // Look-alike slashes (the command line comes as UTF-8) are not "/".
+      {"txrx.exe \xEF\xBC\x8Fih", "\xEF\xBC\x8Fih", false},  // U+FF0F fullwidth solidus
+      {"txrx.exe \xE2\x88\x95ih", "\xE2\x88\x95ih", false},  // U+2215 division slash
+      {"txrx.exe \xE2\x81\x84ih", "\xE2\x81\x84ih", false},  // U+2044 fraction slash
+      {"txrx.exe /\xEF\xBD\x89h", "/\xEF\xBD\x89h", false},  // U+FF49 fullwidth i
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app::firstArgument(c.line), c.first) << c.line;

@@ -130,7 +130,7 @@ def test_a_device_that_cannot_be_used_says_why_and_a_good_one_still_opens(launch
         (pair,) = serial_pairs("PERM5")
         os.chmod(os.path.realpath(pair.app_side), 0o600)
         os.chmod(os.path.realpath(good.app_side), 0o666)
-        bad, expected, user = pair.app_side, "нет прав на доступ к порту", "nobody"
+        bad, expected, user = pair.app_side, "нет прав на доступ к порту: добавьте пользователя в группу dialout", "nobody"
     app = launch("--device", bad, "--device", good.app_side, user=user)
     main = app.wait_window(nw.TITLE)
     nw.pick_port(app, main, bad.name)
