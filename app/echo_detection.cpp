@@ -1,5 +1,8 @@
 // Echo detection: wait 200 ms, read what has arrived, and keep the gauge
-// stepping while the text read is exactly the probe "12345".
+// stepping while the text read is exactly the probe "12345". After a match,
+// and after a mismatching read that took the full count (more may be
+// waiting), the rest of the input is discarded: a backlog of foreign data
+// never hides the probe's echo for more than a tick.
 #include "app/main_schema.h"
 #include "app/line_search.h"
 
@@ -12,6 +15,7 @@ namespace {
 // output is unused; Стоп enters it too.
 namespace Received { enum { ShowText = 1, Compare }; }
 namespace Match { enum { StartGauge = 1, DiscardInput }; }
+namespace ReadMismatch { enum { EndEcho = 1, CheckFullRead }; }
 namespace Mismatch { enum { StopGauge = 2, ZeroNeedle }; }
 namespace GaugeStep { enum { MoveNeedle = 1, Sound }; }
 }  // namespace
@@ -19,6 +23,7 @@ namespace GaugeStep { enum { MoveNeedle = 1, Sound }; }
 void linkEchoDetection(MainWindowSchema& s) {
   EL_LINK(s.ReadHub.out(), s.ReadDelay, &Sleep::wait);
   EL_LINK(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
+  EL_LINK(s.ReadRequest.data, s.ReadCount, &Memory::value);
   EL_LINK(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);
   EL_LINK(s.SerialPort.onRead, s.ReceivedHub, &Hub::in);
   EL_LINK(s.ReceivedHub.out(Received::ShowText), s.EchoLabel, &Label::setText);
@@ -27,9 +32,15 @@ void linkEchoDetection(MainWindowSchema& s) {
   EL_LINK(s.EchoCompare.op1, s.EchoLabel, &Label::text);
   EL_LINK(s.EchoCompare.op2, s.ProbeLabel, &Label::text);
   EL_LINK(s.EchoCompare.onTrue, s.MatchHub, &Hub::in);
-  EL_LINK(s.EchoCompare.onFalse, s.MismatchHub, &Hub::in);
+  EL_LINK(s.EchoCompare.onFalse, s.ReadMismatchHub, &Hub::in);
   EL_LINK(s.MatchHub.out(Match::StartGauge), s.GaugeTimer, &Timer::start);
   EL_LINK(s.MatchHub.out(Match::DiscardInput), s.SerialPort, &ComAsync::purgeInput);
+  EL_LINK(s.ReadMismatchHub.out(ReadMismatch::EndEcho), s.MismatchHub, &Hub::in);
+  EL_LINK(s.ReadMismatchHub.out(ReadMismatch::CheckFullRead), s.ReadLength, &TextLength::measure);
+  // A read as long as the count asked for may have left more behind.
+  EL_LINK(s.ReadLength.onLength, s.FullReadCheck, &IfElse::compare);
+  EL_LINK(s.FullReadCheck.op2, s.ReadCount, &Memory::value);
+  EL_LINK(s.FullReadCheck.onTrue, s.SerialPort, &ComAsync::purgeInput);
   EL_LINK(s.MismatchHub.out(Mismatch::StopGauge), s.GaugeTimer, &Timer::stop);
   EL_LINK(s.MismatchHub.out(Mismatch::ZeroNeedle), s.GaugeZero, &FormatStr::compose);
   EL_LINK(s.GaugeTimer.onTick, s.GaugeCounter, &Counter::next);

@@ -10,7 +10,12 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::Toolkit ui(instance);
+#ifdef BUSY_WAIT_BENCH
+  // The benchmarks' yardstick only, never shipped: every wait spins.
+  win32::PerformanceClock clock(win32::PerformanceClock::Sleeping::Never);
+#else
   win32::PerformanceClock clock;
+#endif
   win32::ModuleResources resources;
   auto ports = win32::makePortList();
   win32::WaveSound sound;
@@ -22,5 +27,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   auto showInfo = [](const std::string& text, const std::string& caption) {
     MessageBoxW(nullptr, win32::wide1251(text).c_str(), win32::wide1251(caption).c_str(), MB_OK);
   };
-  return app::runProgram(platform, GetCommandLineA(), showInfo);
+  // The wide command line, converted exactly: through the ANSI one, a
+  // look-alike such as "／ih" would arrive as "/ih".
+  const wchar_t* line = GetCommandLineW();
+  return app::runProgram(platform, win32::utf8FromWide(line, wcslen(line)), showInfo);
 }

@@ -51,9 +51,9 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxIndicator(p.ui, MainWindow.native(), txIndicatorSettings()),
       CloseButton(p.ui, MainWindow.native(), button({165, 133, 105, 20}, "Закрыть")),
       SearchTxButton(p.ui, MainWindow.native(), button({165, 63, 105, 20}, "Искать TX")),
-      TxTimer(p.ui, 800),
+      TxTimer(p.ui, 800, &p.clock),  // both searches wait before each read: fine timing
       TxPhase(0, 1, 1, 0),
-      ReadRequest(Value::text("100")),
+      ReadRequest(),
       TxTickHub(2, 5),
       StopButton(p.ui, MainWindow.native(), button({165, 110, 105, 20}, "Стоп", Value::text("0"))),
       ProbeSend(Value::text("")),
@@ -90,7 +90,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
       TxBlockDecoder(),
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
-      RxTimer(p.ui, 80),
+      RxTimer(p.ui, 80, &p.clock),
       RxPhase(0, 1, 1, 0),
       RxTickHub(1, 4),
       ReadHub(2, 1),
@@ -110,6 +110,10 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       IdleCaptionsHub(1, 2),
       TxCaptionHub(2, 1),
       RxCaptionHub(2, 1),
+      ReadCount(Value::integer(100)),
+      ReadMismatchHub(1, 2),
+      ReadLength(),
+      FullReadCheck(IfElse::GreaterOrEqual),
       PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
       StartHub(1, 2) {
   TxIndicator.setHint(w1251("индикатор TX"));

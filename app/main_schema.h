@@ -21,6 +21,7 @@
 #include "elements/PortWatch.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
+#include "elements/TextLength.h"
 #include "elements/Timer.h"
 #include "platform/platform.h"
 #include "serial/port_status.h"
@@ -93,8 +94,12 @@ class MainWindowSchema {
   Hub IdleCaptionsHub;           // 56
   Hub TxCaptionHub;              // 57
   Hub RxCaptionHub;              // 58
-  PortWatch PortListWatch;       // 59
-  Hub StartHub;                  // 60
+  Memory ReadCount;              // 59, the most one read asks for
+  Hub ReadMismatchHub;           // 60
+  TextLength ReadLength;         // 61
+  IfElse FullReadCheck;          // 62
+  PortWatch PortListWatch;       // 63
+  Hub StartHub;                  // 64
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied.
   void startup();

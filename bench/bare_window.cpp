@@ -5,7 +5,10 @@
 //
 // Built a second time with COMMON_CONTROLS_6 and the program's manifest
 // (bare_window_v6), it also pays what the program pays for version 6 of the
-// common controls, which tells that cost apart from the program's own.
+// common controls, which tells that cost apart from the program's own. A
+// third time with MAIN_WINDOW_BUTTONS as well (bare_window_buttons), it has
+// the main window's five push buttons, placed, styled and lettered as the
+// program's: what Wine's buttons cost, without the program around them.
 #include <windows.h>
 #ifdef COMMON_CONTROLS_6
 #include <commctrl.h>
@@ -40,6 +43,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, wc.lpszClassName, L"Bare window",
                               WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 281, 188, nullptr,
                               nullptr, instance, nullptr);
+#ifdef MAIN_WINDOW_BUTTONS
+  HFONT font = CreateFontW(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Sans Serif");
+  // Client-area top of each; all at x 165, 105 x 20.
+  const struct {
+    int top;
+    const wchar_t* caption;
+  } buttons[] = {{133, L"\u0417\u0430\u043a\u0440\u044b\u0442\u044c"},
+                 {63, L"\u0418\u0441\u043a\u0430\u0442\u044c TX"},
+                 {110, L"\u0421\u0442\u043e\u043f"},
+                 {39, L"\u041f\u043e\u043c\u043e\u0449\u044c"},
+                 {87, L"\u0418\u0441\u043a\u0430\u0442\u044c RX"}};
+  int id = 1;
+  for (const auto& b : buttons) {
+    HWND button = CreateWindowExW(0, L"BUTTON", b.caption,
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_MULTILINE,
+                                  165, b.top, 105, 20, hwnd, reinterpret_cast<HMENU>(INT_PTR(id++)),
+                                  instance, nullptr);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+#endif
   ShowWindow(hwnd, SW_SHOW);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -1,7 +1,7 @@
 """Measures the program against its targets and prints one table (markdown):
 figure, target, verdict. Run through bench/run.sh, which builds what this needs.
 
-    bench.py [--runs N] [--only startup,size,search,idle,gauge,native]
+    bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge,faults,native]
 
 Sections:
 - startup: launch to main window mapped under Wine, program and bare window
@@ -11,9 +11,22 @@ Sections:
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
   spacing over 100 spacings with an echoing peer, and over 30 with the sound
   box unticked and 30 without an echo, on a socat pair;
+- cpu:     whole-program CPU time over 10 s during a TX search, an RX search
+  without and with an echo, and idle with the pointer resting on "Искать TX",
+  of the program and of the busy-wait build in turn (rounds alternate which
+  goes first), and of the bare window with the same buttons and manifest
+  with the pointer on its "Искать TX"; medians over the rounds;
+- wait:    the pre-read wait's overshoot over 200 waits of 200 ms, timed on
+  the performance counter (bench/wait_bench.cpp): the program's clock, the
+  plain timer with the raised resolution (the fallback), the busy loop;
 - idle:    CPU time of each over 30 s idle, both running side by side, the
-  pointer away from them; then the program's with the pointer on each button;
+  pointer away from them;
 - gauge:   the gauge benchmarks (host Google Benchmark, GDI under Wine);
+- faults:  an RX search whose far end floods the line at 9600 baud with its
+  echo off, then echoes: the time until the needle moves (5 floods), beside
+  the same with no flood;
+  a TX search whose far end stops taking bytes: the longest a click waits for
+  an answer, beside the same search on a line that takes its data;
 - native:  the native Linux program: launch to main window mapped, beside a
   bare GTK window and the Windows program under Wine in the same run (N runs
   each, interleaved, medians and ratios); its CPU during an RX search with an
@@ -23,6 +36,7 @@ Sections:
 import argparse
 import json
 import re
+import signal
 import struct
 import subprocess
 import sys
@@ -30,6 +44,7 @@ import time
 from pathlib import Path
 
 import wine_session as ws
+import main_window as mw  # noqa: E402  (tests/e2e, on the path wine_session sets)
 from wine_session import harness
 
 sys.path.insert(0, str(ws.ROOT / "tests" / "e2e" / "native"))
@@ -43,8 +58,13 @@ TX_SPACINGS = 50
 RX_SPACINGS = 100
 RX_QUIET_SPACINGS = 30
 IDLE_SECONDS = 30
-HOVER_SECONDS = 5
+CPU_SECONDS = 10
+CPU_SETTLE_SECONDS = 2
+WAITS = 200
 TIMER_GRAIN_MS = 16
+FLOODS = 5
+FLOOD_SECONDS = 5
+STALLS = 3
 NATIVE = native_app.APP
 BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
 NATIVE_CPU_SECONDS = 20
@@ -209,6 +229,125 @@ def search(session, table):
     table.add("RX ticks that wrote exactly \"12345\"", f"{probes} of {len(rx)}")
 
 
+# ---------------------------------------------------------------- whole-program CPU
+
+CPU_CASES = [
+    ("tx", "CPU during a TX search", 2.0),
+    ("rx", "CPU during an RX search, no echo", 3.0),
+    ("rx_echo", "CPU during an RX search with the echo (gauge stepping, sound box ticked)", 3.0),
+    ("hover", "CPU idle, pointer resting on \"Искать TX\"", None),
+]
+
+
+def cpu_share(pid):
+    """Share of one core the process uses over CPU_SECONDS, after letting it settle."""
+    time.sleep(CPU_SETTLE_SECONDS)
+    before = ws.cpu_seconds(pid)
+    time.sleep(CPU_SECONDS)
+    return (ws.cpu_seconds(pid) - before) / CPU_SECONDS
+
+
+def cpu_cases(session, pair, exe, out):
+    """One run of every case on one build; the pointer rests away from the
+    window during the searches, since over a button Wine's button works too."""
+    app = session.launch(exe)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    ws.check_is_program(app.pid, exe)
+    x, y = main.client_origin()
+    pair.peer.set_echo(False)
+    pair.peer.clear()
+    session.start_search(main, "COM5", ws.SEARCH_TX)
+    session.pointer_away()
+    out["tx"].append(cpu_share(app.pid))
+    main.click_client(*ws.STOP)
+    time.sleep(1.5)  # a tick in progress finishes first
+    for case, echo in [("rx", False), ("rx_echo", True)]:
+        pair.peer.set_echo(echo)
+        pair.peer.clear()
+        main.click_client(*ws.SEARCH_RX)
+        session.pointer_away()
+        out[case].append(cpu_share(app.pid))
+        if echo and pair.peer.received().count(b"12345") < CPU_SECONDS:
+            raise RuntimeError("the RX search with the echo sent too few probes")
+        main.click_client(*ws.STOP)
+        time.sleep(1)
+    pair.peer.set_echo(False)
+    rest_on_button(session, x, y)
+    out["hover"].append(cpu_share(app.pid))
+    main.close()
+    app.wait_exit(30)
+
+
+def rest_on_button(session, x, y):
+    """Brings the pointer onto "Искать TX" of the window whose client area starts
+    at x, y from outside the window. Straight from another of its buttons it may
+    go unnoticed: Wine keeps tracking the first button until it sees the pointer
+    gone, and the second asks for no tracking while any is under way."""
+    session.pointer_away()
+    time.sleep(1)
+    session.display.xdotool("mousemove", x + ws.SEARCH_TX[0], y + ws.SEARCH_TX[1])
+
+
+def bare_hover(session, out):
+    app = session.launch(ws.BARE_BUTTONS)
+    window = app.wait_window(ws.BARE_TITLE)
+    ws.check_is_program(app.pid, ws.BARE_BUTTONS)
+    rest_on_button(session, *window.client_origin())
+    out.append(cpu_share(app.pid))
+    session.pointer_away()
+    window.close()
+    app.wait_exit(30)
+
+
+def pct(share):
+    return f"{share * 100:.1f} %"
+
+
+def cpu(session, table, rounds):
+    pair = session.serial_pair("COM5")
+    builds = [("program", ws.PROGRAM), ("busy", ws.BUSY_WAIT)]
+    runs = {name: {case: [] for case, _, _ in CPU_CASES} for name, _ in builds}
+    bare = []
+    for r in range(rounds):
+        for name, exe in builds if r % 2 == 0 else builds[::-1]:
+            cpu_cases(session, pair, exe, runs[name])
+        bare_hover(session, bare)
+    spread = lambda v: ", ".join(pct(x) for x in v)  # noqa: E731
+    for case, figure, goal in CPU_CASES:
+        p, b = (ws.median(runs[name][case]) for name in ("program", "busy"))
+        measured = f"{pct(p)} (runs {spread(runs['program'][case])}); busy-wait build {pct(b)}"
+        if case != "hover":
+            table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
+                      f"at most {goal:.0f} % of one core", p * 100 <= goal)
+            continue
+        measured += f"; bare window with the same buttons {pct(ws.median(bare))} (runs {spread(bare)})"
+        # The yardstick's own runs spread by a percent of a core or so: the
+        # program's median is held to the highest of them.
+        table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
+                  "no more than the bare window's highest run", p <= max(bare))
+
+
+# ---------------------------------------------------------------- pre-read wait
+
+def wait(session, table):
+    for mode, what in [("best", "the program's clock"),
+                       ("plain", "plain timer with 1 ms resolution (the fallback)"),
+                       ("busy", "busy loop (the busy-wait build)")]:
+        out = session.wine.wine(ws.WAIT_BENCH, mode, str(WAITS), "200000", timeout=WAITS * 0.3 + 60).stdout.decode()
+        m = dict(re.findall(r"(\w+)=([\w.]+)", out))
+        if "median_us" not in m:
+            raise RuntimeError(f"wait_bench printed no figures: {out!r}")
+        med, top, p95 = (float(m[k]) / 1000 for k in ("median_us", "max_us", "p95_us"))
+        if mode == "best":
+            what += f" ({'high-resolution timer' if m['high_resolution'] == '1' else 'no high-resolution timer'})"
+        figure = f"Pre-read wait overshoot over {WAITS} waits of 200 ms, {what}"
+        measured = f"median {med:.3f} ms, max {top:.2f} ms (95th percentile {p95:.2f} ms)"
+        if mode == "best":
+            table.add(figure, measured, "median at most 1 ms, max at most 3 ms", med <= 1 and top <= 3)
+        else:
+            table.add(figure, measured)
+
+
 # ---------------------------------------------------------------- idle
 
 def idle(session, table):
@@ -219,9 +358,8 @@ def idle(session, table):
         ws.check_is_program(app.pid, exe)
         apps[name] = (app, title)
     # Idle means the pointer rests away from both windows: over a push button
-    # Wine's version 6 button keeps working (measured separately below).
-    width, height = session.display.size
-    session.display.xdotool("mousemove", width - 10, height - 10)
+    # Wine's version 6 button keeps working (the cpu section's last rows).
+    session.pointer_away()
     time.sleep(3)  # start-up work done
     before = {name: ws.cpu_seconds(app.pid) for name, (app, _) in apps.items()}
     time.sleep(IDLE_SECONDS)
@@ -229,21 +367,6 @@ def idle(session, table):
     table.add(f"Idle CPU over {IDLE_SECONDS} s, program", ms(used["program"]), "no more than the bare window",
               used["program"] <= used["bare"])
     table.add(f"Idle CPU over {IDLE_SECONDS} s, bare window", ms(used["bare"]))
-
-    # Wine's version 6 push button works while the pointer rests on it, more
-    # or less from one button and run to the next: each button in turn.
-    program, title = apps["program"]
-    main = program.wait_window(title)
-    x, y = main.client_origin()
-    hover = []
-    for button in (ws.SEARCH_TX, ws.SEARCH_RX, ws.STOP):
-        session.display.xdotool("mousemove", x + button[0], y + button[1])
-        time.sleep(1)
-        before = ws.cpu_seconds(program.pid)
-        time.sleep(HOVER_SECONDS)
-        hover.append(ws.cpu_seconds(program.pid) - before)
-    table.add(f"CPU over {HOVER_SECONDS} s, program idle, pointer resting on a button (TX / RX / Stop)",
-              " / ".join(ms(h) for h in hover))
     for app, title in apps.values():
         app.wait_window(title).close()
         app.wait_exit(30)
@@ -264,6 +387,94 @@ def gauge(session, table):
         if not m:
             raise RuntimeError(f"gauge_bench_win printed no {label!r}: {text}")
         table.add(figure, f"{m.group(1)} µs median, {m.group(2)} µs best ({m.group(3)} runs)")
+
+
+# ---------------------------------------------------------------- faults
+
+def quick_poll(predicate, timeout, what):
+    # Every 20 ms: looking more often takes CPU from the program on two cores.
+    return harness.poll(predicate, timeout, what, interval=0.02)
+
+
+def click_answers(main, seconds):
+    """Clicks the sound box again and again for a stretch of time; the seconds
+    each click waited until the box showed it."""
+    box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
+    answers = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        before = box()
+        clicked = time.monotonic()
+        main.click_client(*ws.SOUND_BOX)
+        quick_poll(lambda: box() != before, 60, "the sound box to toggle")
+        answers.append(time.monotonic() - clicked)
+        time.sleep(0.1)
+    return answers
+
+
+def echo_delays(pair, gauge, flood_seconds):
+    """Times from the far end starting to echo to the needle's first step,
+    each after flood_seconds of noise at 9600 baud (0: a quiet line)."""
+    delays = []
+    for _ in range(FLOODS):
+        pair.peer.set_echo(False)
+        time.sleep(1.5)  # the needle falls back at the first tick without the echo
+        resting = gauge()
+        sent, start = 0, time.monotonic()
+        while time.monotonic() - start < flood_seconds:
+            pair.peer.send(b"U" * 96)
+            sent += 96
+            time.sleep(max(0.0, start + sent / 960 - time.monotonic()))
+        pair.peer.set_echo(True)
+        echoing = time.monotonic()
+        quick_poll(lambda: gauge() != resting, 60, "the needle to move")
+        delays.append(time.monotonic() - echoing)
+    return delays
+
+
+def faults(session, table):
+    pair = session.serial_pair("COM5")
+    app = session.launch(ws.PROGRAM)
+    main = app.wait_window(ws.PROGRAM_TITLE)
+    session.start_search(main, "COM5", ws.SEARCH_RX)
+    gauge = mw.fast_look(main, mw.GAUGE)
+    # Either way the first RX tick after the echo begins sends a probe that
+    # comes back and the second one reads it; the needle steps at the gauge's
+    # next 25 ms tick, which may have to wait for one more RX tick.
+    quiet = echo_delays(pair, gauge, 0)
+    flooded = echo_delays(pair, gauge, FLOOD_SECONDS)
+    table.add(f"Echo after {FLOOD_SECONDS} s of noise at 9600 baud: noise's end to the needle's first step "
+              f"({FLOODS} floods)", f"{ms(ws.median(flooded))} median ({ms(min(flooded))} to {ms(max(flooded))})",
+              "at most one RX tick (205 ms) more than below", max(flooded) <= max(quiet) + 0.205)
+    table.add(f"Echo on a quiet line: its start to the needle's first step ({FLOODS} times)",
+              f"{ms(ws.median(quiet))} median ({ms(min(quiet))} to {ms(max(quiet))})")
+
+    main.click_client(*ws.STOP)
+    time.sleep(1)
+    main.click_client(*ws.SEARCH_TX)
+    pair.peer.wait_bursts(2, timeout=10, gap=0.3)
+    steady = click_answers(main, 4)
+    stalled = []
+    for _ in range(STALLS):
+        pair.proc.send_signal(signal.SIGSTOP)  # the far end stops taking bytes
+        try:
+            mw.fill_line(pair.app_side)
+            stalled += click_answers(main, 4)
+        finally:
+            pair.proc.send_signal(signal.SIGCONT)
+        main.click_client(*ws.STOP)  # the port was given up: start again
+        time.sleep(1)
+        main.click_client(*ws.SEARCH_TX)
+        time.sleep(2)
+    main.close()
+    app.wait_exit(30)
+    # A click waits for a tick in progress anyway (the 200 ms before each
+    # read): what a stall adds is the difference.
+    table.add(f"Stalled line, TX search: longest wait of a click for its answer ({len(stalled)} clicks, "
+              f"{STALLS} stalls)", f"{ms(max(stalled))} ({ms(max(stalled) - max(steady))} more than below)",
+              "at most 2 s more", max(stalled) - max(steady) <= 2)
+    table.add(f"Same TX search, line taking its data: longest wait of a click ({len(steady)} clicks)",
+              ms(max(steady)))
 
 
 # ---------------------------------------------------------------- native
@@ -348,7 +559,8 @@ def native(session, table, runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=20)
-    parser.add_argument("--only", default="startup,size,search,idle,gauge,native")
+    parser.add_argument("--cpu-rounds", type=int, default=3)
+    parser.add_argument("--only", default="startup,size,search,cpu,wait,idle,gauge,faults,native")
     args = parser.parse_args()
     wanted = args.only.split(",")
     table = Table()
@@ -357,8 +569,11 @@ def main():
     with ws.Session() as session:
         for name, step in [("startup", lambda: startup(session, table, args.runs)),
                            ("search", lambda: search(session, table)),
+                           ("cpu", lambda: cpu(session, table, args.cpu_rounds)),
+                           ("wait", lambda: wait(session, table)),
                            ("idle", lambda: idle(session, table)),
                            ("gauge", lambda: gauge(session, table)),
+                           ("faults", lambda: faults(session, table)),
                            ("native", lambda: native(session, table, args.runs))]:
             if name in wanted:
                 print(f"bench: {name} ...", file=sys.stderr, flush=True)

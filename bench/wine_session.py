@@ -28,8 +28,12 @@ PROGRAM = harness.APP_EXE
 PROGRAM_TITLE = "Прозвонка прошивочного кабеля"
 BARE = ROOT / "build" / "win" / "bare_window.exe"
 BARE_V6 = ROOT / "build" / "win" / "bare_window_v6.exe"
+BARE_BUTTONS = ROOT / "build" / "win" / "bare_window_buttons.exe"
 BARE_TITLE = "Bare window"
 PROCSTAT = ROOT / "build" / "win" / "procstat.exe"
+# The program with every pre-read wait spinning (-DBUSY_WAIT_BENCH=ON), never shipped.
+BUSY_WAIT = ROOT / "build" / "bench-busywait" / "txrx-finder-busywait.exe"
+WAIT_BENCH = ROOT / "build" / "win" / "wait_bench.exe"
 
 # Client-area points of the main window's controls (the port box's edit
 # field, the centres of the three search buttons, the sound box's square).
@@ -67,6 +71,10 @@ class Session:
         self.display.stop()
 
     def serial_pair(self, com="COM5"):
+        """The pair whose app side is mapped as `com`; made at the first call, shared after."""
+        for pair in self.pairs:
+            if pair.com == com:
+                return pair
         pair = harness.SerialPair(com, BENCH_BUILD / "pty")
         self.pairs.append(pair)
         self.wine.wanted_ports[pair.com] = str(pair.app_side)
@@ -85,6 +93,11 @@ class Session:
             main.display.key("Down")
         time.sleep(0.5)
         main.click_client(*button)
+
+    def pointer_away(self):
+        """Rests the pointer in the screen's corner, away from every window."""
+        width, height = self.display.size
+        self.display.xdotool("mousemove", width - 10, height - 10)
 
     def procstat(self, exe_name, every, log):
         """procstat sampling every `every` seconds until the program ends; its lines go to `log`."""

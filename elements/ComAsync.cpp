@@ -7,8 +7,8 @@
 namespace el {
 
 namespace {
-// Room for the driver and the system beyond the line's own write time-out.
-constexpr uint32_t kWaitMarginMs = 1000;
+// Room for the driver and the system beyond the bytes' own time on the line.
+constexpr uint64_t kWaitMarginMs = 1000;
 }  // namespace
 
 ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
@@ -16,9 +16,11 @@ ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
 
 ComAsync::~ComAsync() { close(); }
 
+// Twice the bytes' time on the line, plus a second. The driver's own write
+// time-out (LineSettings) is far longer, 33.5 s for the TX block: a line that
+// does not take the data must not hold the window that long.
 uint32_t ComAsync::writeBoundMs(size_t n) const {
-  uint64_t ms = uint64_t(settings_.writeTimeoutConstantMs) +
-                uint64_t(settings_.writeTimeoutPerByteMs) * n + kWaitMarginMs;
+  uint64_t ms = 2 * uint64_t(lineTimeMs(settings_, n)) + kWaitMarginMs;
   return static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFEu));
 }
 

@@ -72,7 +72,8 @@ class ComAsync {
   std::function<void()> onOpened;
 
  private:
-  // The longest the program waits for a write of n bytes.
+  // The longest the program waits for a write of n bytes; past it the write
+  // is cancelled and the port lost.
   uint32_t writeBoundMs(size_t n) const;
   void fail(PortFailure::Op op, const SerialStatus& status);
   // One try to open the port whose device went away; true when it is open.

@@ -2,13 +2,15 @@
 
 namespace el {
 
-Timer::Timer(Toolkit& ui, unsigned intervalMs) : ui_(ui), interval_(intervalMs) {}
+Timer::Timer(Toolkit& ui, unsigned intervalMs, Clock* fineTiming)
+    : ui_(ui), interval_(intervalMs), fineTiming_(fineTiming) {}
 
 Timer::~Timer() { stop(); }
 
 void Timer::start(const Value&) {
   if (id_ != 0) return;
   id_ = ui_.startTimer(interval_, [this] { tick(); });
+  if (id_ != 0 && fineTiming_) fineTiming_->holdFineTiming();
   if (onStart) onStart(id_ != 0);
 }
 
@@ -16,6 +18,7 @@ void Timer::stop(const Value&) {
   if (id_ == 0) return;
   ui_.stopTimer(id_);
   id_ = 0;
+  if (fineTiming_) fineTiming_->releaseFineTiming();
 }
 
 void Timer::tick() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "platform/services.h"
 #include "platform/toolkit.h"
 #include "elements/runtime.h"
 
@@ -10,7 +11,9 @@ namespace el {
 
 class Timer {
  public:
-  Timer(Toolkit& ui, unsigned intervalMs);
+  // Given a clock, the timer holds the clock's fine timing while it runs,
+  // for ticks that sleep (see Clock::holdFineTiming).
+  Timer(Toolkit& ui, unsigned intervalMs, Clock* fineTiming = nullptr);
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
@@ -29,6 +32,7 @@ class Timer {
   void tick();
   Toolkit& ui_;
   unsigned interval_;
+  Clock* fineTiming_;
   int id_ = 0;
   bool inTick_ = false;
 };

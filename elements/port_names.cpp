@@ -58,9 +58,23 @@ int portNumber(const std::string& rest) {
 }
 }  // namespace
 
+namespace {
+// A device name is ASCII letters, digits, "-" and "_" only: anything else
+// ("\", "/", ":", a dot) could make the name a path to a file or another
+// device. ("-" and "_" cannot, and the native program's device names, such
+// as the file names given with --device, have them.)
+bool isDeviceName(const std::string& s) {
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
+      return false;
+  return !s.empty();
+}
+}  // namespace
+
 std::string portToOpen(const std::string& name) {
-  if (!name.empty() && !beginsWithCom(name)) return name;
-  int n = name.empty() ? 1 : portNumber(name.substr(3));
+  if (isDeviceName(name) && !beginsWithCom(name)) return name;
+  int n = beginsWithCom(name) ? portNumber(name.substr(3)) : 1;
   return "COM" + std::to_string(n);
 }
 

@@ -37,6 +37,16 @@ struct LineSettings {
   uint32_t writeTimeoutPerByteMs = 100;
 };
 
+// How long n bytes take on the line: a start bit, the data bits, the parity
+// bit if any and the stop bits each, at the baud rate; in ms, rounded up.
+inline uint32_t lineTimeMs(const LineSettings& s, size_t n) {
+  uint64_t bits = 1u + s.dataBits + (s.parity == Parity::None ? 0u : 1u) +
+                  (s.stopBits == StopBits::Two ? 2u : 1u);
+  uint64_t baud = s.baudRate ? s.baudRate : 1;
+  uint64_t ms = (uint64_t(n) * bits * 1000 + baud - 1) / baud;
+  return static_cast<uint32_t>(ms < 0xFFFFFFFFu ? ms : 0xFFFFFFFFu);
+}
+
 // Why a call failed, in terms the program can tell the user.
 enum class SerialError : uint8_t {
   None,

@@ -8,12 +8,38 @@
 
 namespace el {
 
-// The high-resolution performance counter.
+// The high-resolution performance counter, and sleeping timed on it.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual int64_t ticks() = 0;
   virtual int64_t ticksPerSecond() = 0;
+
+  // Puts the thread to sleep for about `microseconds` without taking any
+  // message from the queue: nothing of the program runs meanwhile. It may
+  // wake a little early or late, so a caller that needs precision spins on
+  // ticks() for the rest. Where the system cannot sleep that precisely now,
+  // or a call fails, it returns at once; the default never sleeps.
+  virtual void sleep(int64_t microseconds) { (void)microseconds; }
+
+  // Fine timing for sleep(): where the system sleeps precisely only with a
+  // raised timer resolution, that resolution is raised from the first hold
+  // to the last release. Holds nest; a release without a hold does nothing.
+  // A search holds it while it runs, so the idle program never does.
+  void holdFineTiming();
+  void releaseFineTiming();
+  int fineTimingHolds() const { return holds_; }
+
+ protected:
+  // Raises the system's timer resolution; false when it need not or could
+  // not, and then nothing is lowered later.
+  virtual bool raiseTimerResolution() { return false; }
+  virtual void lowerTimerResolution() {}
+  bool timerResolutionRaised() const { return raised_; }
+
+ private:
+  int holds_ = 0;
+  bool raised_ = false;
 };
 
 // Resources of the program's own module, found by name (case ignored).

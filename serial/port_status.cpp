@@ -33,7 +33,11 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
       return text + el::w1251("нет прав на доступ к порту.");
     case SerialError::InUse: return text + el::w1251("порт занят другой программой.");
     case SerialError::Removed: return text + el::w1251("устройство отключено.");
-    case SerialError::TimedOut: return text + el::w1251("устройство не ответило вовремя.");
+    case SerialError::TimedOut:
+      // A write that does not end in twice its time on the line: the far end
+      // stopped taking bytes (a stalled line, flow held by the device).
+      if (f.op == PortFailure::Op::Write) return text + el::w1251("линия не принимает данные.");
+      return text + el::w1251("устройство не ответило вовремя.");
     case SerialError::None:
     case SerialError::Other: break;
   }

@@ -9,6 +9,8 @@
 namespace lnx {
 
 // CLOCK_MONOTONIC in nanoseconds: never set back, not slewed by the wall clock.
+// It sleeps on the same clock, to within some tens of microseconds, with
+// no timer resolution to raise.
 class MonotonicClock : public el::Clock {
  public:
   int64_t ticks() override;
@@ -16,7 +18,7 @@ class MonotonicClock : public el::Clock {
   // The sleeping wait: the thread sleeps on the same clock until the time is
   // up, signals or not, and nothing of the GTK loop runs meanwhile. Linux's
   // high-resolution timers need no raised resolution.
-  void sleep(int64_t microseconds);
+  void sleep(int64_t microseconds) override;
 };
 
 // The resources of linux_resources.h, by name without regard to case.

@@ -16,7 +16,7 @@ namespace {
 
 // How long a cancelled operation may take to finish cancelling.
 constexpr DWORD kCancelWaitMs = 1000;
-// Room for the driver and the system beyond the line's own time-out.
+// Room for the driver and the system beyond the bytes' own time on the line.
 constexpr uint64_t kWaitMarginMs = 1000;
 
 // "A device which does not exist was specified"; MinGW's headers lack its name.
@@ -208,10 +208,9 @@ SerialStatus Win32SerialPort::complete(Pending& p, BOOL startedOk, uint32_t time
 }
 
 uint32_t Win32SerialPort::readBoundMs(size_t n) const {
-  // Bytes already waiting come at once; the bound is for a driver that
-  // does not, as long as a write of as many bytes may take.
-  uint64_t ms = uint64_t(settings_.writeTimeoutConstantMs) +
-                uint64_t(settings_.writeTimeoutPerByteMs) * n + kWaitMarginMs;
+  // Bytes already waiting come at once; the bound is for a driver that does
+  // not: twice their time on the line, plus a second, as for a write.
+  uint64_t ms = 2 * uint64_t(el::lineTimeMs(settings_, n)) + kWaitMarginMs;
   return static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFEu));
 }
 

@@ -1,10 +1,53 @@
-// Performance counter, resources and sound on the Win32 API.
+// Performance counter and sleeping, resources and sound on the Win32 API.
 #include "platform/win32/win32_services.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
 namespace win32 {
+
+namespace {
+// Windows 10 1803 and later; earlier systems refuse the flag.
+constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+// Longer sleeps are cut short here; the caller spins for the rest.
+constexpr int64_t kLongestSleepUs = 3600LL * 1000000;
+// A timer that never fires must not hold the thread for ever.
+constexpr DWORD kWaitBoundMarginMs = 50;
+}  // namespace
+
+PerformanceClock::PerformanceClock(Sleeping how) {
+  if (how == Sleeping::Never) return;
+  if (how == Sleeping::Best) {
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);
+    highResolution_ = timer_ != nullptr;
+  }
+  if (!timer_) timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+}
+
+PerformanceClock::~PerformanceClock() {
+  if (timerResolutionRaised()) timeEndPeriod(1);
+  if (timer_) CloseHandle(timer_);
+}
+
+void PerformanceClock::sleep(int64_t microseconds) {
+  // A plain timer at the default resolution may wake a whole system tick
+  // (15.6 ms) late: without the raised resolution the caller spins instead.
+  if (microseconds <= 0 || !timer_ || !(highResolution_ || timerResolutionRaised())) return;
+  if (microseconds > kLongestSleepUs) microseconds = kLongestSleepUs;
+  LARGE_INTEGER due;
+  due.QuadPart = -microseconds * 10;  // relative, in 100 ns units
+  if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return;
+  // Not MsgWaitForMultipleObjects and not alertable: nothing may run meanwhile.
+  DWORD bound = DWORD(microseconds / 1000) + kWaitBoundMarginMs;
+  if (WaitForSingleObject(timer_, bound) != WAIT_OBJECT_0) CancelWaitableTimer(timer_);
+}
+
+bool PerformanceClock::raiseTimerResolution() {
+  if (!timer_ || highResolution_) return false;
+  return timeBeginPeriod(1) == TIMERR_NOERROR;
+}
+
+void PerformanceClock::lowerTimerResolution() { timeEndPeriod(1); }
 
 int64_t PerformanceClock::ticks() {
   LARGE_INTEGER v;

@@ -8,10 +8,32 @@
 
 namespace win32 {
 
+// Sleeps on a high-resolution waitable timer where the system has one
+// (Windows 10 1803 and later); otherwise on a plain one, and then only
+// while fine timing is held, with the timer resolution raised to 1 ms.
 class PerformanceClock : public el::Clock {
  public:
+  enum class Sleeping {
+    Best,        // the high-resolution timer where there is one, else the plain one
+    PlainTimer,  // the plain timer only, as on a system without the other
+    Never,       // every wait spins (the benchmarks' busy-wait build)
+  };
+  explicit PerformanceClock(Sleeping how = Sleeping::Best);
+  ~PerformanceClock() override;
+  PerformanceClock(const PerformanceClock&) = delete;
+  PerformanceClock& operator=(const PerformanceClock&) = delete;
   int64_t ticks() override;
   int64_t ticksPerSecond() override;
+  void sleep(int64_t microseconds) override;
+  bool highResolution() const { return highResolution_; }
+
+ protected:
+  bool raiseTimerResolution() override;
+  void lowerTimerResolution() override;
+
+ private:
+  void* timer_ = nullptr;  // HANDLE
+  bool highResolution_ = false;
 };
 
 class ModuleResources : public el::Resources {

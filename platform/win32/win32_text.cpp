@@ -1,4 +1,4 @@
-// Windows-1251 <-> UTF-16 through the system's converter.
+// Windows-1251 <-> UTF-16, and UTF-16 -> UTF-8, through the system's converter.
 #include "platform/win32/win32_text.h"
 
 #include <windows.h>
@@ -22,6 +22,14 @@ std::string from1251Wide(const wchar_t* text, size_t n) {
   int len = WideCharToMultiByte(kCodePage, 0, text, int(n), nullptr, 0, nullptr, nullptr);
   std::string out(size_t(len), '\0');
   WideCharToMultiByte(kCodePage, 0, text, int(n), out.data(), len, nullptr, nullptr);
+  return out;
+}
+
+std::string utf8FromWide(const wchar_t* text, size_t n) {
+  if (n == 0) return {};
+  int len = WideCharToMultiByte(CP_UTF8, 0, text, int(n), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(len), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, int(n), out.data(), len, nullptr, nullptr);
   return out;
 }
 

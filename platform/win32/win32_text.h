@@ -24,5 +24,8 @@ class WideText {
 
 WideText wide1251(const std::string& cp1251);
 std::string from1251Wide(const wchar_t* text, size_t n);
+// UTF-8, exactly: no character ever stands in for another (where the ANSI
+// conversion's best fit would turn a fullwidth "／" into "/").
+std::string utf8FromWide(const wchar_t* text, size_t n);
 
 }  // namespace win32

@@ -304,7 +304,16 @@ Native<Base>::~Native() {
 
 template <class Base>
 void Native<Base>::setText(const std::string& text) {
-  if (s_->hwnd) SetWindowTextW(s_->hwnd, wide1251(text).c_str());
+  if (!s_->hwnd) return;
+  WideText wide = wide1251(text);
+  // The same text again would only repaint the control, and every search
+  // tick sets its button's caption and the echo label.
+  WideText now(wide.size());
+  if (GetWindowTextLengthW(s_->hwnd) == int(wide.size()) &&
+      GetWindowTextW(s_->hwnd, now.data(), int(wide.size()) + 1) == int(wide.size()) &&
+      std::equal(now.c_str(), now.c_str() + wide.size(), wide.c_str()))
+    return;
+  SetWindowTextW(s_->hwnd, wide.c_str());
 }
 
 template <class Base>

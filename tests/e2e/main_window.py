@@ -47,6 +47,15 @@ def client_shot(win, rect):
     return win.display.screenshot().crop(ox + x, oy + y, w, h)
 
 
+def fast_look(win, rect):
+    """A function giving a client rectangle's pixels read straight from the X
+    server (Display.grab): some milliseconds a look, where client_shot takes
+    a few hundred. The window must stay where it is."""
+    ox, oy = win.client_origin()
+    x, y, w, h = rect
+    return lambda: win.display.grab(ox + x, oy + y, w, h).rgb
+
+
 def lamp_colour(win):
     """The colour of the lamp's face, away from its edge and glint."""
     ox, oy = win.client_origin()
@@ -135,6 +144,29 @@ def hover_tooltip(wine, win, x, y, timeout=10):
         return None
     finally:
         win.display.xdotool("mousemove", 1, 1)
+
+
+def fill_line(path):
+    """Writes into the program's end of a pair until the line takes no more
+    (the far end being stopped): the program's next write has to wait."""
+    fd = os.open(path, os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    filled = 0
+    try:
+        # The kernel moves part of what is written on a little later, which
+        # makes room again: fill until a pause leaves none.
+        while True:
+            before = filled
+            for chunk in (4096, 256, 1):  # to the last byte: a 325-byte write must not fit
+                while True:
+                    try:
+                        filled += os.write(fd, bytes(chunk))
+                    except BlockingIOError:
+                        break
+            if filled == before:
+                return filled
+            time.sleep(0.3)
+    finally:
+        os.close(fd)
 
 
 def pty_holders(pair):

@@ -80,7 +80,10 @@ def test_each_way_of_closing_ends_with_code_0(app_exe, launch, how):
     assert app.wait_exit() == 0
 
 
-@pytest.mark.parametrize("args", [["/IH"], ["-ih"], ["/ihx"], ["", "/ih"], ["x", "/ih"]], ids=repr)
+# "／ih" (fullwidth solidus) and "∕ih" (division slash) look like "/ih"; read
+# through the ANSI command line they turned into it.
+@pytest.mark.parametrize("args", [["/IH"], ["-ih"], ["/ihx"], ["", "/ih"], ["x", "/ih"],
+                                  ["\uff0fih"], ["\u2215ih"]], ids=ascii)
 def test_anything_but_ih_first_starts_the_normal_window(app_exe, launch, args):
     app = launch(app_exe, *args)
     win = app.wait_window(MAIN_TITLE)

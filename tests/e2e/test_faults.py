@@ -1,10 +1,11 @@
 """Fault runs of the real program under Wine: the port vanishing during a
-search, a port mapped to a device that does not exist, a registry full of odd
-port values, and files named like the sounds in the program's folder. In each
-the program must go on answering, show what failed, and work again once the
-fault is gone."""
+search, a port mapped to a device that does not exist, a far end that floods
+the line or stops taking bytes, a registry full of odd port values, and files
+named like the sounds in the program's folder. In each the program must go on
+answering, show what failed, and work again once the fault is gone."""
 
 import json
+import signal
 import time
 
 import pytest
@@ -12,18 +13,20 @@ import pytest
 import harness
 import main_window as mw
 
-# The longest a write may hold the program: 1000 ms + 100 ms per byte of the
-# 325-byte block.
-WRITE_TIMEOUT = 33.5
+# The longest a write may hold the program: twice the 325-byte block's 339 ms
+# on the line, plus 1 s (the driver's own time-out, 33.5 s, is never reached).
+WRITE_TIMEOUT = 1.7
 
 
 def lamp_colours(win, seconds):
-    """The lamp colours seen over a stretch of time."""
+    """The lamp colours seen over a stretch of time, looked at every 30 ms: a
+    tick toggles the lamp about every 200 ms."""
+    lamp = mw.fast_look(win, (mw.LAMP[0] + 25, mw.LAMP[1] + 8, 1, 1))
     seen = set()
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        seen.add(mw.lamp_colour(win))
-        time.sleep(0.15)
+        seen.add(tuple(lamp()))
+        time.sleep(0.03)
     return seen
 
 
@@ -31,6 +34,7 @@ def started_on_com5(wine, launch, app_exe, serial_pairs):
     pair = mw.with_ports(wine, serial_pairs)
     app = launch(app_exe)
     main = app.wait_window(mw.TITLE)
+    main.settled_screenshot()  # the gauge may not be drawn yet when the window maps
     resting = mw.client_shot(main, mw.GAUGE)
     mw.pick_port(wine, main, "COM5")
     harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
@@ -99,6 +103,71 @@ def test_searches_on_a_port_whose_device_is_missing_tick_on_and_stop(wine, launc
     harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 10, "the lamp to go dark")
     assert mw.label_is_red(main)
     assert app.running()
+
+
+# ---------------------------------------------------------------- noisy and stalled lines
+
+def test_after_a_flood_on_the_rx_wire_the_echo_moves_the_needle_within_two_seconds(
+        wine, launch, app_exe, serial_pairs):
+    pair, app, main, _ = started_on_com5(wine, launch, app_exe, serial_pairs)
+    mw.click(main, mw.SEARCH_RX)
+    harness.poll(lambda: "RX включён" in mw.texts(wine), 10, "the RX caption")
+    gauge = mw.fast_look(main, mw.GAUGE)
+    resting = gauge()  # the needle at 0, surely drawn by now
+    # The far end floods the line with its echo off, at 9600 baud for 6 s:
+    # about twice what the program reads in that time (100 bytes a tick), so
+    # without the discard a backlog of some 3 KB would hide the echo for 6 s.
+    sent = 0
+    flood_start = time.monotonic()
+    while time.monotonic() - flood_start < 6:
+        pair.peer.send(b"U" * 96)
+        sent += 96
+        time.sleep(max(0.0, flood_start + sent / 960 - time.monotonic()))
+    assert gauge() == resting, "noise moved the needle"
+
+    pair.peer.set_echo(True)
+    echoing = time.monotonic()
+    harness.poll(lambda: gauge() != resting, 30, "the needle to move", interval=0.01)
+    took = time.monotonic() - echoing
+    print(f"flood of {sent} bytes; the needle moved {took:.2f} s after the far end began to echo")
+    assert took < 2
+    mw.click(main, mw.STOP)
+    harness.poll(lambda: not mw.pty_holders(pair), 10, "the program to release COM5")
+
+
+def test_a_far_end_that_stops_during_a_tx_search_never_freezes_the_window(wine, launch, app_exe, serial_pairs):
+    pair, app, main, resting = started_on_com5(wine, launch, app_exe, serial_pairs)
+    run_search("TX", pair, main, resting)
+    pair.proc.send_signal(signal.SIGSTOP)  # the far end stops taking bytes
+    try:
+        filled = mw.fill_line(pair.app_side)
+        stalled = time.monotonic()
+        # The next TX tick's write waits; the window must answer each click
+        # within 3 s all the same (the driver's own time-out is 33.5 s).
+        box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
+        answers = []
+        while time.monotonic() - stalled < 4:
+            before = box()
+            clicked = time.monotonic()
+            main.click_client(mw.SOUND_BOX[0] + 7, mw.SOUND_BOX[1] + mw.SOUND_BOX[3] // 2)
+            harness.poll(lambda: box() != before, WRITE_TIMEOUT + 10, "the sound box to toggle",
+                         interval=0.01)
+            answers.append(time.monotonic() - clicked)
+            time.sleep(0.1)
+        red = harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
+        print(f"line filled with {filled} bytes; clicks answered after "
+              + ", ".join(f"{a:.2f}" for a in answers) + " s")
+        assert red and max(answers) < 3
+        tip = mw.hover_tooltip(wine, main, 20, 20)
+        assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip
+        assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+
+        mw.click(main, mw.STOP)
+        harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
+        harness.poll(lambda: not mw.pty_holders(pair), 3, "the program to release COM5")
+        assert app.running()
+    finally:
+        pair.proc.send_signal(signal.SIGCONT)
 
 
 # ---------------------------------------------------------------- odd registry

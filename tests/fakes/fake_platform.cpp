@@ -122,6 +122,18 @@ std::string upper(std::string s) {
 
 }  // namespace
 
+void FakeClock::sleep(int64_t us) {
+  int64_t at = nowUs_;
+  if (!sleepFails) nowUs_ = std::max(nowUs_, nowUs_ + us + sleepLateUs);
+  sleeps.push_back({at, us, nowUs_});
+}
+
+bool FakeClock::raiseTimerResolution() {
+  if (raiseFails) return false;
+  resolutionLog.push_back({"raise", nowUs_});
+  return true;
+}
+
 Color RecordingCanvas::resolve(Color c) const {
   if (!c.isSystem()) return c;
   switch (c.system) {
@@ -310,6 +322,7 @@ void FakeToolkit::runFor(double ms) {
       if (clock_.nowUs() > end) break;
       timers_[due].pending = false;
       auto tick = timers_[due].onTick;  // the handler may stop its own timer
+      deliveredUs.push_back(clock_.nowUs());
       tick();
       continue;
     }

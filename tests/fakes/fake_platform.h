@@ -1,6 +1,7 @@
 // Recording fakes of the platform layer, for host tests of elements and
 // schemas. Time is a fake performance counter that advances as it is read,
-// so busy waits end; timers follow window-message timer rules on that clock.
+// so busy waits end, and by what each sleep asks; timers follow
+// window-message timer rules on that clock.
 #pragma once
 #include <functional>
 #include <map>
@@ -26,6 +27,27 @@ class FakeClock : public Clock {
   double nowMs() const { return nowUs_ / 1000.0; }
   void advanceUs(int64_t us) { nowUs_ += us; }
   int64_t step = 1;
+
+  // Each sleep is recorded and moves time on by what was asked plus
+  // `sleepLateUs` (negative: it wakes early), or not at all while
+  // `sleepFails`, as a system sleep that cannot be had returns at once.
+  void sleep(int64_t us) override;
+  struct Slept {
+    int64_t atUs, askedUs, wokeUs;
+  };
+  std::vector<Slept> sleeps;
+  int64_t sleepLateUs = 0;
+  bool sleepFails = false;
+
+  // The system's timer resolution as the fake keeps it: raised while fine
+  // timing is held, unless `raiseFails`; every raise and lower with its time.
+  bool resolutionRaised() const { return timerResolutionRaised(); }
+  std::vector<std::pair<std::string, int64_t>> resolutionLog;  // "raise" / "lower", µs
+  bool raiseFails = false;
+
+ protected:
+  bool raiseTimerResolution() override;
+  void lowerTimerResolution() override { resolutionLog.push_back({"lower", nowUs_}); }
 
  private:
   int64_t nowUs_ = 0;
@@ -137,6 +159,7 @@ class FakeToolkit : public Toolkit {
   // one at a time whenever the thread is free; missed ticks are not queued.
   void runFor(double ms);
   bool timerRunning(int id) const { return timers_.count(id) != 0; }
+  std::vector<int64_t> deliveredUs;  // when each timer tick was delivered
   int runningTimers() const { return static_cast<int>(timers_.size()); }
   // Paints a window into a recording canvas.
   RecordingCanvas paint(WindowRecord* w);

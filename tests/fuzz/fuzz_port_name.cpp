@@ -4,7 +4,10 @@
 // Properties: a name beginning with "COM" (any letter case), and the empty
 // name, open "COMn" with n from the digits after "COM" when that is 1 to
 // 256 and 1 otherwise (however many digits: no wrapping onto a real port);
-// any other name opens as itself.
+// any other name opens as itself when it is ASCII letters, digits, "-" and
+// "_" only, else as "COM1".
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -47,11 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);
 
   std::string shown;
-  if (name.empty() || comName(name)) {
-    int n = name.empty() ? 1 : referencePort(name.substr(3));
-    shown = "COM" + std::to_string(n);
-  } else {
+  if (comName(name)) {
+    shown = "COM" + std::to_string(referencePort(name.substr(3)));
+  } else if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+               return (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) ||
+                      c == '-' || c == '_';
+             })) {
     shown = name;
+  } else {
+    shown = "COM1";
   }
   CHECK(el::portToOpen(name) == shown);
 

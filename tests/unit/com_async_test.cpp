@@ -161,10 +161,43 @@ TEST_F(ComAsyncTest, WriteSendsTextsWholeIntegersAsDigitsAndNullAsNothing) {
   port.write(Value());
   port.write(Value::text(""));
   EXPECT_EQ(device.bytesWritten, (std::vector<std::string>{block, "12345", "-42"}));
-  // Each wait is bounded by the write time-out plus a margin.
-  EXPECT_EQ(device.writeBounds, (std::vector<uint32_t>{1000 + 32500 + 1000, 1000 + 500 + 1000,
-                                                       1000 + 300 + 1000}));
   EXPECT_TRUE(failures.empty());
+}
+
+// The program waits for a write twice the bytes' time on the line, plus a
+// second, however long the driver's own time-out is.
+TEST_F(ComAsyncTest, AWriteIsWaitedForTwiceItsTimeOnTheLinePlusASecond) {
+  struct Case {
+    const char* line;
+    uint32_t baud;
+    uint8_t dataBits;
+    Parity parity;
+    StopBits stopBits;
+    size_t bytes;
+    uint32_t boundMs;
+  } cases[] = {
+      {"TX block", 9600, 8, Parity::None, StopBits::One, 325, 1678},  // 2 x 338.6 ms, rounded up
+      {"probe", 9600, 8, Parity::None, StopBits::One, 5, 1012},        // 2 x 5.2 ms, rounded up
+      {"one byte", 9600, 8, Parity::None, StopBits::One, 1, 1004},
+      {"7E2: 11 bits a byte", 9600, 7, Parity::Even, StopBits::Two, 960, 3200},
+      {"fast", 115200, 8, Parity::None, StopBits::One, 325, 1058},
+      {"slow", 300, 8, Parity::None, StopBits::One, 325, 22668},
+  };
+  for (const Case& c : cases) {
+    LineSettings ls = lineSettings();
+    ls.baudRate = c.baud;
+    ls.dataBits = c.dataBits;
+    ls.parity = c.parity;
+    ls.stopBits = c.stopBits;
+    FakeSerial dev;
+    dev.addPort("COM1");
+    ComAsync p(dev, portList, ls);
+    p.open();
+    p.write(Value::text(std::string(c.bytes, 'x')));
+    EXPECT_EQ(dev.writeBounds, std::vector<uint32_t>{c.boundMs}) << c.line;
+    EXPECT_EQ(dev.settings.writeTimeoutConstantMs, 1000u) << "the driver's own time-out stays";
+    EXPECT_EQ(dev.settings.writeTimeoutPerByteMs, 100u);
+  }
 }
 
 TEST_F(ComAsyncTest, AWriteHoldsTheThreadForItsTimeOnTheLine) {

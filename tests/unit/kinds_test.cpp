@@ -18,6 +18,7 @@
 #include "elements/PlaySound.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
+#include "elements/TextLength.h"
 #include "elements/Timer.h"
 #include "elements/text1251.h"
 #include "tests/fakes/fake_platform.h"
@@ -125,6 +126,20 @@ TEST(Stream2Hex, DecodesCompletePairsUpToTheFirstBadDigit) {
   EXPECT_EQ(p.got[0].toText(), std::string(325, '\0'));
 }
 
+TEST(TextLength, CountsEveryByteOfTheTextZeroBytesIncluded) {
+  EventsOn on;
+  TextLength len;
+  Probe p;
+  p.attach(len.onLength);
+  len.measure(Value::text(std::string(100, '\0')));
+  len.measure(Value::text(std::string("12\0" "45", 5)));
+  len.measure(Value::text(""));
+  len.measure(Value());
+  len.measure(Value::integer(-42));
+  EXPECT_EQ(p.got, (std::vector<Value>{Value::integer(100), Value::integer(5), Value::integer(0),
+                                       Value::integer(0), Value::integer(3)}));
+}
+
 TEST(IndexToChannel, FiresOnlyTheNamedChannel) {
   EventsOn on;
   IndexToChannel gate(2);
@@ -189,6 +204,87 @@ TEST(Sleep, HoldsForTheSetMicrosecondsThenPassesTheValueOn) {
   EXPECT_LE(clock.nowUs() - before, 200003);
   ASSERT_EQ(p.got.size(), 1u);
   EXPECT_EQ(p.got[0], Value::text("x"));
+}
+
+// However the clock's sleep turns out, the wait is never short, its end is
+// late only by what the sleep overslept beyond the spin stretch, and it
+// spins no more than that stretch unless the sleep fell short.
+TEST(Sleep, SleepsTheBulkThenSpinsToTheEndWhateverTheSleepDoes) {
+  const int64_t spin = Sleep::kSpinUs;
+  struct Case {
+    const char* name;
+    int64_t waitUs;
+    int64_t lateUs;  // how late the clock's sleep wakes
+    bool fails;      // the sleep returns at once
+    int64_t sleptUs;          // what the wait sleeps for (0: no sleep asked)
+    int64_t overshootUs;      // past the asked end, give or take the spin's reads
+    int64_t spunUs;           // spinning, the same
+  } cases[] = {
+      {"on time", 200000, 0, false, 200000 - spin, 0, spin},
+      {"late within the stretch", 200000, spin - 1, false, 200000 - spin, 0, 1},
+      {"late beyond it", 200000, spin + 3000, false, 200000 - spin, 3000, 0},
+      {"wakes early", 200000, -50000, false, 200000 - spin, 0, spin + 50000},
+      {"cannot sleep", 200000, 0, true, 200000 - spin, 0, 200000},
+      {"too short to sleep", spin, 0, false, 0, 0, spin},
+      {"long", 10LL * 1000000, 0, false, 10LL * 1000000 - spin, 0, spin},
+  };
+  for (const Case& c : cases) {
+    EventsOn on;
+    fake::FakeClock clock;
+    clock.sleepLateUs = c.lateUs;
+    clock.sleepFails = c.fails;
+    Sleep s(clock, c.waitUs);
+    int64_t doneAt = -1;
+    s.onDone.connect([&](const Value&) { doneAt = clock.nowUs(); });
+    s.wait(Value());
+    int64_t overshoot = doneAt - c.waitUs;
+    EXPECT_GE(overshoot, 0) << c.name << ": never short";
+    EXPECT_NEAR(overshoot, c.overshootUs, 3) << c.name;
+    if (c.sleptUs == 0) {
+      EXPECT_TRUE(clock.sleeps.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(clock.sleeps.size(), 1u) << c.name;
+    EXPECT_EQ(clock.sleeps[0].askedUs, c.sleptUs) << c.name;
+    EXPECT_LE(clock.sleeps[0].atUs, 1) << c.name << ": the sleep comes first";
+    int64_t asleep = clock.sleeps[0].wokeUs - clock.sleeps[0].atUs;
+    EXPECT_NEAR(doneAt - asleep, c.spunUs, 3) << c.name;
+  }
+}
+
+TEST(Sleep, NothingAtAllForNoTime) {
+  for (int64_t us : {0, -5}) {
+    EventsOn on;
+    fake::FakeClock clock;
+    Sleep s(clock, us);
+    Probe p;
+    p.attach(s.onDone);
+    s.wait(Value::integer(1));
+    EXPECT_EQ(clock.nowUs(), 0);
+    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_EQ(p.got.size(), 1u);
+  }
+}
+
+TEST(Timer, WithAClockHoldsFineTimingExactlyWhileItRuns) {
+  EventsOn on;
+  fake::FakeClock clock;
+  fake::FakeToolkit ui(clock);
+  {
+    Timer t(ui, 80, &clock);
+    EXPECT_EQ(clock.fineTimingHolds(), 0);
+    t.start();
+    t.start();  // no restart, no second hold
+    EXPECT_EQ(clock.fineTimingHolds(), 1);
+    t.stop();
+    t.stop();
+    EXPECT_EQ(clock.fineTimingHolds(), 0);
+    t.start();
+  }  // destroyed while running
+  EXPECT_EQ(clock.fineTimingHolds(), 0);
+  Timer plain(ui, 25);
+  plain.start();
+  EXPECT_EQ(clock.fineTimingHolds(), 0);
 }
 
 TEST(Timer, FirstTickOneIntervalLaterNoRestartNoQueuedTicks) {

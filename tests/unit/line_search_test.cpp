@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,72 @@ TEST(EchoDetection, OnlyTheExactProbeBeforeAnyZeroByteIsAMatch) {
     auto& s = rig.start();
     s.ReceivedHub.in(el::Value::text(c.read));
     EXPECT_EQ(s.GaugeTimer.running(), c.match) << c.name;
+  }
+}
+
+// A read that took the full count may have left more behind: when it does
+// not match, the rest of the input goes, as after a match. A shorter
+// mismatching read took everything there was and changes nothing.
+TEST(EchoDetection, AFullMismatchingReadDiscardsTheRestAShortOneNothing) {
+  struct Case {
+    const char* name;
+    std::string waiting;
+    bool match;
+    bool discarded;
+  } cases[] = {
+      {"150 bytes of noise", std::string(150, 'U'), false, true},
+      {"exactly 100", std::string(100, 'U'), false, true},
+      {"99", std::string(99, 'U'), false, false},
+      {"a short mismatch", "1234", false, false},
+      {"nothing", "", false, false},
+      {"100 zero bytes", std::string(100, '\0'), false, true},
+      {"the echo", "12345", true, true},
+      {"the echo, then zero bytes", "12345" + std::string(120, '\0'), true, true},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.ui.pick(rig.ui.find("combobox", "COM3"), 0);
+    rig.line.deliver(c.waiting);
+    rig.line.clearLog();
+    s.ReadRequest.emit();
+    EXPECT_EQ(s.GaugeTimer.running(), c.match) << c.name;
+    std::vector<std::string> expected{"read 100"};
+    if (c.discarded) expected.push_back("discardInput");
+    EXPECT_EQ(rig.line.log, expected) << c.name;
+  }
+}
+
+// Foreign data floods the RX wire (a device's own TX, noise), then the
+// probe's echo comes back. However much arrived, the echo is recognised (the
+// needle set going) at the second RX tick after the noise ends, at the
+// latest: the first tick's read may still hold the end of the noise, the
+// second reads the echo of the probe the first one sent.
+TEST(RxSearch, AfterAFloodTheEchoIsRecognisedByTheSecondTick) {
+  for (int phase = 0; phase < 205; phase += 41) {  // where in a tick the noise ends
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.click("Искать RX");
+    rig.line.deliver(std::string(20000, 'U'));  // a backlog: 100 reads' worth and more
+    // Then 9600 baud of noise, a byte a millisecond, for four seconds.
+    double last = rig.clock.nowMs();
+    while (rig.clock.nowMs() < 4000 + phase) {
+      rig.ui.runFor(5);
+      double now = rig.clock.nowMs();
+      rig.line.deliver(std::string(size_t(now) - size_t(last), 'U'));
+      last = now;
+    }
+    EXPECT_FALSE(s.GaugeTimer.running()) << phase;
+    rig.line.loopback = true;  // the noise ends; the probe comes back from now on
+    auto reads = [&] { return std::count(rig.line.log.begin(), rig.line.log.end(), "read 100"); };
+    auto readsBefore = reads();
+    double ended = rig.clock.nowMs();
+    while (!s.GaugeTimer.running() && rig.clock.nowMs() < ended + 2000) rig.ui.runFor(5);
+    EXPECT_TRUE(s.GaugeTimer.running()) << phase;
+    EXPECT_LE(reads() - readsBefore, 2) << phase;
+    EXPECT_LE(rig.clock.nowMs() - ended, 2 * 206.0 + 5) << phase;
   }
 }
 
@@ -264,6 +331,47 @@ TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
   EXPECT_EQ(rig.needle(), 0);
 }
 
+// The far end stops taking bytes: a write would wait for the driver's
+// time-out (33.5 s for the block). The program gives it up at twice its time
+// on the line plus a second, shows why, and loses the port, so every later
+// tick and click is handled at once.
+TEST(TxSearch, AStalledLineIsGivenUpAtTheBoundAndTheWindowAnswersAgain) {
+  using Call = fake::FakeSerial::Call;
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.fail(Call::Write, el::SerialError::TimedOut, 1460);  // every write waits its whole bound
+  rig.click("Искать TX");
+  double longest = 0;  // the longest the loop was held by one tick
+  for (int step = 0; step < 4 * 800 / 5; ++step) {
+    double before = rig.clock.nowMs();
+    rig.ui.runFor(5);
+    longest = std::max(longest, rig.clock.nowMs() - before);
+  }
+  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>{1678});  // 2 x 338.6 ms + 1 s
+  EXPECT_EQ(rig.line.log, (std::vector<std::string>{"open COM3", "write 325", "close"}));
+  EXPECT_FALSE(s.SerialPort.isOpen());
+  // The stalled tick: the write's bound, then the wait before the read.
+  EXPECT_GE(longest, 1678.0);
+  EXPECT_LT(longest, 1678.0 + 200.0 + 10.0);  // and at most one loop step of 5 ms
+  fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
+  EXPECT_EQ(label->textColor, serial::kFailedColor);
+  EXPECT_EQ(el::utf8From1251(label->tooltip), "Ошибка записи в порт COM3: линия не принимает данные.");
+  EXPECT_TRUE(s.TxTimer.running());  // the search goes on ticking, writing nothing
+
+  rig.click("Стоп");
+  EXPECT_FALSE(s.TxTimer.running());
+  EXPECT_TRUE(rig.button("Искать TX"));
+  EXPECT_EQ(rig.line.log.size(), 3u);
+
+  // Once the line takes data again, a new search works and clears the failure.
+  rig.line.failures.clear();
+  rig.click("Искать TX");
+  rig.ui.runFor(801);
+  EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>{kBlock});
+  EXPECT_TRUE(label->tooltip.empty());
+}
+
 TEST(Stop, InEveryStateClosesThePortAndZeroesTheGauge) {
   for (const char* start : {"", "Искать TX", "Искать RX"}) {
     SchemaRig rig;
@@ -305,7 +413,8 @@ TEST(Sound, EveryGaugeStepPlaysTheRxSoundToItsEnd) {
 // as their state.
 
 // One TX tick: the block goes out first, then the lamp, the sound and the
-// caption follow it, and only after the wait is what came back read.
+// caption follow it, and only after the wait is what came back read (a full
+// read of zero bytes, no echo: the rest of the block is discarded).
 TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
   SchemaRig rig;
   rig.ports({"COM3"});
@@ -318,6 +427,7 @@ TEST(TxSearch, ATickWritesTheBlockThenBlinksSoundsShowsAndReadsBackLast) {
                            "serial write 325", "lamp on", "sound wave0 async", "text TX включён",
                            "serial read 100",
                            "text ",  // the echo label: the block's zero bytes show as nothing
+                           "serial discardInput",
                        }));
 }
 
@@ -434,5 +544,106 @@ TEST(SearchStart, ATimerThatWillNotStartShowsOnThePortLabel) {
     EXPECT_TRUE(timer.running()) << c.search << c.failAtTheMatch;
     EXPECT_EQ(label->textColor, serial::kNormalTextColor);
     EXPECT_EQ(label->tooltip, "");
+  }
+}
+
+// The wait before each read holds the thread: it sleeps for the bulk, is
+// never short, and the read follows at once. No timer tick is delivered
+// inside it, though during an RX search with the echo the gauge's 25 ms
+// timer and the RX timer both fall due meanwhile.
+TEST(LineSearch, EachTickSleepsThroughItsWaitThenReadsWithNothingRunningMeanwhile) {
+  for (const char* search : {"Искать TX", "Искать RX"}) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    rig.clock.sleepLateUs = 700;  // a system sleep wakes a little late
+    // The wait's own links, observed on their way through.
+    struct Wait {
+      int64_t from, done = -1, read = -1;
+    };
+    std::vector<Wait> waits;
+    s.ReadHub.out().connect([&](const el::Value& v) {
+      waits.push_back({rig.clock.nowUs()});
+      s.ReadDelay.wait(v);
+    });
+    s.ReadDelay.onDone.connect([&](const el::Value& v) {
+      waits.back().done = rig.clock.nowUs();
+      s.ReadRequest.emit(v);
+    });
+    s.SerialPort.onRead.connect([&](const el::Value& v) {
+      waits.back().read = rig.clock.nowUs();
+      s.ReceivedHub.in(v);
+    });
+    rig.click(search);
+    rig.ui.runFor(4000);
+    ASSERT_GE(waits.size(), 4u) << search;
+    ASSERT_EQ(rig.clock.sleeps.size(), waits.size()) << search << ": one sleep per wait";
+    for (size_t i = 0; i < waits.size(); ++i) {
+      const Wait& w = waits[i];
+      const auto& slept = rig.clock.sleeps[i];
+      EXPECT_LE(slept.atUs - w.from, 2) << search << " " << i << ": the sleep comes first";
+      EXPECT_EQ(slept.askedUs, 200000 - el::Sleep::kSpinUs) << search << " " << i;
+      EXPECT_GE(w.done - w.from, 200000) << search << " " << i << ": never short";
+      EXPECT_LE(w.done - w.from, 200000 + 5) << search << " " << i;
+      EXPECT_GE(w.read, w.done) << search << " " << i;
+      EXPECT_LE(w.read - w.done, 5) << search << " " << i << ": the read follows at once";
+      for (int64_t tick : rig.ui.deliveredUs)
+        EXPECT_FALSE(tick > w.from && tick < w.read) << search << " " << i << ": a tick at " << tick;
+    }
+    if (std::string(search) == "Искать RX") EXPECT_TRUE(s.GaugeTimer.running()) << "the echo came back";
+  }
+}
+
+// The raised timer resolution is held while a search runs and only then:
+// however the search ends it is lowered, once; idle, it is never raised.
+TEST(LineSearch, TheTimerResolutionIsRaisedOnlyWhileASearchRuns) {
+  using Call = fake::FakeSerial::Call;
+  using E = el::SerialError;
+  struct Case {
+    const char* name;
+    std::function<void(SchemaRig&)> before;  // set up before the search
+    std::vector<const char*> clicks;         // search buttons, 1 s apart
+  } cases[] = {
+      {"TX", nullptr, {"Искать TX"}},
+      {"RX", nullptr, {"Искать RX"}},
+      {"switching TX, RX, TX", nullptr, {"Искать TX", "Искать RX", "Искать TX"}},
+      {"the port fails to open", [](SchemaRig& r) { r.line.fail(Call::Open, E::NotFound, 2); },
+       {"Искать RX"}},
+      {"reads and writes fail",
+       [](SchemaRig& r) {
+         r.line.fail(Call::Write, E::Removed, 22);
+         r.line.fail(Call::Read, E::Removed, 22);
+       },
+       {"Искать RX"}},
+      {"a write times out, the port closes", [](SchemaRig& r) { r.line.fail(Call::Write, E::TimedOut); },
+       {"Искать TX"}},
+      {"the clock cannot sleep", [](SchemaRig& r) { r.clock.sleepFails = true; }, {"Искать RX"}},
+  };
+  for (const Case& c : cases) {
+    SchemaRig rig;
+    rig.ports({"COM3"});
+    auto& s = rig.start();
+    rig.line.loopback = true;
+    if (c.before) c.before(rig);
+    rig.ui.pick(rig.ui.find("combobox", "COM3"), 0);  // the port opens, idle
+    rig.ui.runFor(1000);
+    EXPECT_FALSE(rig.clock.resolutionRaised()) << c.name << ": idle";
+    for (const char* search : c.clicks) {
+      rig.click(search);
+      rig.ui.runFor(1000);
+      EXPECT_TRUE(rig.clock.resolutionRaised()) << c.name << ": " << search;
+      EXPECT_EQ(rig.clock.fineTimingHolds(), 1) << c.name << ": " << search;
+    }
+    rig.click("Стоп");
+    EXPECT_EQ(rig.clock.fineTimingHolds(), 0) << c.name;
+    EXPECT_FALSE(rig.clock.resolutionRaised()) << c.name;
+    ASSERT_EQ(rig.clock.resolutionLog.size(), 2u) << c.name << ": raised and lowered once";
+    EXPECT_EQ(rig.clock.resolutionLog[0].first, "raise") << c.name;
+    EXPECT_EQ(rig.clock.resolutionLog[1].first, "lower") << c.name;
+    rig.ui.runFor(2000);
+    rig.click("Стоп");
+    EXPECT_EQ(rig.clock.resolutionLog.size(), 2u) << c.name << ": idle again";
+    EXPECT_FALSE(s.TxTimer.running() || s.RxTimer.running()) << c.name;
   }
 }

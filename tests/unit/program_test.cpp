@@ -82,6 +82,11 @@ TEST(CommandLine, OnlyTheExactFirstArgumentSlashIhAsksForTheInfoBox) {
       {"\"C:\\Program Files\\TxRx\\txrx.exe\"", "", false},
       {"txrx.exe", "", false},
       {"", "", false},
+      // Look-alike slashes (the command line comes as UTF-8) are not "/".
+      {"txrx.exe \xEF\xBC\x8Fih", "\xEF\xBC\x8Fih", false},  // U+FF0F fullwidth solidus
+      {"txrx.exe \xE2\x88\x95ih", "\xE2\x88\x95ih", false},  // U+2215 division slash
+      {"txrx.exe \xE2\x81\x84ih", "\xE2\x81\x84ih", false},  // U+2044 fraction slash
+      {"txrx.exe /\xEF\xBD\x89h", "/\xEF\xBD\x89h", false},  // U+FF49 fullwidth i
   };
   for (const Case& c : cases) {
     EXPECT_EQ(app::firstArgument(c.line), c.first) << c.line;
@@ -206,5 +211,32 @@ TEST(Program, EitherWayOfClosingEndsTheLoopWithEventsOffAndTearsAllDown) {
     EXPECT_FALSE(el::eventsOn()) << c.how;
     EXPECT_TRUE(rig.ui.windows().empty()) << c.how << ": every window is destroyed";
     EXPECT_TRUE(el::startupList().empty()) << c.how;
+  }
+}
+
+TEST(Program, ClosingTheWindowDuringASearchLowersTheTimerResolutionByTheEnd) {
+  struct Case {
+    const char* how;
+    void (*close)(Rig&);
+  } cases[] = {
+      {"Закрыть", [](Rig& r) { r.ui.click(r.ui.find("button", "Закрыть")); }},
+      {"close box", [](Rig& r) { r.ui.closeBox(r.mainWindow()); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* search : {"Искать TX", "Искать RX"}) {
+      Rig rig;
+      bool raised = false;
+      rig.ui.loopScript = [&] {
+        rig.ui.click(rig.ui.find("button", search));
+        rig.ui.runFor(1000);
+        raised = rig.clock.resolutionRaised();
+        c.close(rig);
+      };
+      EXPECT_EQ(rig.run(""), 0);
+      EXPECT_TRUE(raised) << c.how << ", " << search;
+      EXPECT_FALSE(rig.clock.resolutionRaised()) << c.how << ", " << search;
+      EXPECT_EQ(rig.clock.fineTimingHolds(), 0) << c.how << ", " << search;
+      EXPECT_EQ(rig.clock.resolutionLog.size(), 2u) << c.how << ", " << search;
+    }
   }
 }

@@ -100,6 +100,18 @@ TEST(PortName, GivesThePortTheUserPicked) {
       {"CNCB12", "CNCB12"},
       {"CO", "CO"},
       {"5", "5"},
+      {"GOOD5-app", "GOOD5-app"},  // a native device name
+      {"my_port", "my_port"},
+      // A name that could be a path is never opened as one: port 1.
+      {"Z:\\tmp\\x", "COM1"},
+      {"\\\\.\\CNCA0", "COM1"},
+      {"/dev/ttyS0", "COM1"},
+      {"CNCA0:", "COM1"},
+      {"..", "COM1"},
+      {"CNC A0", "COM1"},
+      {"CNCA0.txt", "COM1"},
+      {el::w1251("Порт5"), "COM1"},  // Cyrillic letters: not ASCII
+      {"COM3\\..\\x", "COM3"},        // a COM name always ends as COMn
   };
   for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
 }
@@ -119,7 +131,8 @@ TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
       {{Op::Open, "COM7", {E::Other, 1}}, "Не удалось открыть порт COM7: system text 1 (код 1)."},
       {{Op::Write, "COM4", {E::Removed, 22}}, "Ошибка записи в порт COM4: устройство отключено."},
       {{Op::Read, "COM4", {E::Removed, 2}}, "Ошибка чтения из порта COM4: устройство отключено."},
-      {{Op::Write, "COM4", {E::TimedOut, 1460}}, "Ошибка записи в порт COM4: устройство не ответило вовремя."},
+      // A write the line did not take within twice its time.
+      {{Op::Write, "COM4", {E::TimedOut, 1460}}, "Ошибка записи в порт COM4: линия не принимает данные."},
       {{Op::Read, "COM4", {E::TimedOut, 1460}}, "Ошибка чтения из порта COM4: устройство не ответило вовремя."},
       {{Op::Read, "COM4", {E::Other, 87}}, "Ошибка чтения из порта COM4: system text 87 (код 87)."},
   };

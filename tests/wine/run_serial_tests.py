@@ -32,6 +32,7 @@ PORTS = {  # COM name -> pseudo-terminal link (or a target that does not exist)
     "COM22": PTY / "pairB",
     "COM23": PTY / "echo",
     "COM24": PTY / "vanish",
+    "COM25": PTY / "stall",
     "COM29": PTY / "nothing-here",
 }
 ODD_KEY = "Software\\TxrxSerialTest"
@@ -180,13 +181,16 @@ def run_tests():
         "pair": start_socat(f"{pty}{PTY / 'pairA'}", f"{pty}{PTY / 'pairB'}"),
         "echo": start_socat(f"{pty}{PTY / 'echo'}", "EXEC:cat"),
         "vanish": start_socat(f"{pty}{PTY / 'vanish'}", f"{pty}{PTY / 'vanishPeer'}"),
+        # Nobody opens stallPeer: what is written to COM25 fills the buffers, then waits.
+        "stall": start_socat(f"{pty}{PTY / 'stall'}", f"{pty}{PTY / 'stallPeer'}"),
     }
     try:
-        for link in ("pairA", "pairB", "echo", "vanish"):
+        for link in ("pairA", "pairB", "echo", "vanish", "stall"):
             if not wait_for(PTY / link, 10):
                 raise RuntimeError(f"socat did not make {link}")
         test_env = dict(ENV, TXRX_PAIR_A="COM21", TXRX_PAIR_B="COM22", TXRX_ECHO="COM23",
-                        TXRX_BROKEN="COM29", TXRX_MISSING="COM77", TXRX_ODD_KEY=ODD_KEY)
+                        TXRX_BROKEN="COM29", TXRX_MISSING="COM77", TXRX_ODD_KEY=ODD_KEY,
+                        TXRX_STALL="COM25")
         totals = TestRun("-*Vanish*", test_env).finish(timeout=300)
 
         # The pair behind COM24 is ended while the test writes and reads it.

@@ -9,6 +9,7 @@
 //   TXRX_ODD_KEY              an HKLM key full of awkward values
 //   TXRX_VANISH, TXRX_SIGNAL  a port whose pair is ended mid-test, and the
 //                             folder for the hand-shake with the driver
+//   TXRX_STALL                a port whose far end takes nothing
 #include <gtest/gtest.h>
 
 #include <algorithm>

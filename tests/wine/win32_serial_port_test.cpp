@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -311,8 +312,9 @@ TEST_F(WatchedPort, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
   EXPECT_EQ(st.error, SerialError::TimedOut);
   EXPECT_EQ(st.code, static_cast<uint32_t>(ERROR_TIMEOUT));
   EXPECT_EQ(watch.calls, (std::vector<std::string>{"clearCommError", "readFile 10", "cancelIo"}));
-  EXPECT_GE(took, 1900u);
-  EXPECT_LT(took, 6000u);
+  // Ten bytes' bound: twice their 10.4 ms on the line, rounded up, plus a second.
+  EXPECT_GE(took, 1000u);
+  EXPECT_LT(took, 4000u);
   EXPECT_EQ(port.leakedOperations(), 0);
   EXPECT_NE(port.handle(), INVALID_HANDLE_VALUE);  // it cancelled: the port is still there
 
@@ -326,6 +328,32 @@ TEST_F(WatchedPort, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
   Sleep(300);
   ASSERT_TRUE(port.read(100, got).ok());
   EXPECT_EQ(got, "after");
+}
+
+// The far end takes nothing: once the pseudo-terminal's buffers are full, a
+// write waits. It is cancelled at its bound, and the port goes on working.
+TEST_F(WatchedPort, AWriteTheLineDoesNotTakeIsCancelledAtItsBound) {
+  std::string name = env("TXRX_STALL");
+  if (name.empty()) GTEST_SKIP() << "no port whose far end takes nothing";
+  ASSERT_TRUE(port.open(name, serial::lineSettings()).ok());
+  watch.calls.clear();
+  std::string block(256 * 1024, 'x');  // far more than the buffers hold
+  size_t written = block.size();
+  DWORD start = GetTickCount();
+  SerialStatus st = port.write(block, 1000, written);
+  DWORD took = GetTickCount() - start;
+  std::printf("a write into a full line gave up after %lu ms, %zu bytes taken\n", took, written);
+  EXPECT_EQ(st.error, SerialError::TimedOut);
+  EXPECT_EQ(st.code, static_cast<uint32_t>(ERROR_TIMEOUT));
+  EXPECT_LT(written, block.size());
+  EXPECT_GE(took, 950u);
+  EXPECT_LT(took, 4000u);
+  EXPECT_EQ(watch.calls, (std::vector<std::string>{"writeFile 262144", "cancelIo"}));
+  EXPECT_EQ(port.leakedOperations(), 0);
+  EXPECT_NE(port.handle(), INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(port.discardInput().ok());
+  port.close();
+  EXPECT_EQ(port.handle(), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(WatchedPort, AnOperationThatWillNotCancelIsLeftAloneAndThePortClosed) {

@@ -84,6 +84,7 @@ const std::map<std::string, Effect> kEffects = {
     {"IfElse::compare", {{"onTrue", "onFalse"}, {"op1", "op2"}}},
     {"Sleep::wait", {{"onDone"}, {}}},
     {"Stream2Hex::convert", {{"onResult"}, {"text"}}},
+    {"TextLength::measure", {{"onLength"}, {}}},
     {"ComAsync::listPorts", {{"onPortFound"}, {}}},
     {"ComAsync::open", {{}, {"port"}}},
     {"ComAsync::read", {{"onRead"}, {}}},
