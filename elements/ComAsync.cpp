@@ -32,7 +32,7 @@ void ComAsync::listPorts(const Value&) {
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string());
+  std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string(), serial_.comNumbers());
   if (away_ && name == portName_) {
     reopen();
     return;

@@ -85,6 +85,10 @@ class SerialPort {
   // The system's own words for one of its codes, in the program's text
   // encoding (Windows-1251); "" when it has none.
   virtual std::string errorText(uint32_t code) = 0;
+  // Whether the system names its ports "COMn": there a picked name beginning
+  // with "COM" is read as a port number (elements/port_names.h). Elsewhere a
+  // device named "COMX" is a name like any other.
+  virtual bool comNumbers() const { return true; }
 };
 
 // The system's serial ports, as raw entries in the system's order for the

@@ -40,8 +40,7 @@ OUT = ROOT / "build" / "demo"
 # One digit, so that the whole name shows in the port box; real serial devices
 # take the lowest free numbers.
 CABLE = "COM9"
-# The native program lists the cable under its file name, which must not
-# begin with "COM": the program takes such a name for a Windows port number.
+# The native program lists the cable under its file name.
 NATIVE_CABLE = "CABLE"
 SEARCH_SECONDS = 3.0
 TX_BLOCK = bytes(325)

@@ -135,6 +135,7 @@ class LinuxSerialPort : public el::SerialPort {
  public:
   explicit LinuxSerialPort(const PortDirectory& directory) : directory_(directory) {}
   ~LinuxSerialPort() override { close(); }
+  bool comNumbers() const override { return false; }
 
   SerialStatus open(const std::string& name, const el::LineSettings& settings) override {
     close();

@@ -39,7 +39,8 @@ void installStyle() {
       // that "ttyUSB0" and "ttyACM0" show whole in the port box.
       "window.txrx entry { min-height: 0; min-width: 0; padding: 0 1px; border-radius: 0; }\n"
       "window.txrx combobox button.combo { min-height: 0; min-width: 0; padding: 0; }\n"
-      "window.txrx combobox arrow { min-height: 12px; min-width: 12px; }\n"
+      // A narrow arrow leaves the field room for "ttyUSB10" to "ttyACM99".
+      "window.txrx combobox arrow { min-height: 12px; min-width: 7px; }\n"
       "window.txrx checkbutton { padding: 0; }\n"
       "window.txrx check { min-height: 11px; min-width: 11px; margin: 0 3px 0 0; }\n"
       "window.txrx checkbutton label { margin: 0; }\n"

@@ -36,6 +36,9 @@ class FakeSerial : public el::SerialPort {
   void fail(Call c, el::SerialError error, uint32_t code = 0) { failures[c] = {error, code}; }
   // What is written comes back as waiting input.
   bool loopback = false;
+  // Whether the system's ports are COM numbers (false as on Linux).
+  bool comNumberNames = true;
+  bool comNumbers() const override { return comNumberNames; }
   // Makes bytes wait in the input buffer.
   void deliver(const std::string& bytes) { input += bytes; }
 

@@ -127,6 +127,14 @@ TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointOrElsePort1) {
   openOn("com4x");
   EXPECT_EQ(device.openName, "COM4");
   port.close();
+  // Where ports are not COM numbers the device's name is the name.
+  device.comNumberNames = false;
+  device.addPort("com4x");
+  openOn("com4x");
+  EXPECT_EQ(device.openName, "com4x");
+  EXPECT_TRUE(port.isOpen());
+  port.close();
+  device.comNumberNames = true;
 
   FakeSerial dev;
   dev.addPort("COM1");

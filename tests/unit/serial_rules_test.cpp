@@ -116,6 +116,23 @@ TEST(PortName, GivesThePortTheUserPicked) {
   for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
 }
 
+// Where ports are not COM numbers, "COM" is an ordinary start of a device
+// name; paths still never open as themselves.
+TEST(PortName, WithoutComNumbersOnlyPathsChange) {
+  struct Case {
+    std::string picked, opened;
+  } cases[] = {
+      {"COMX", "COMX"},
+      {"com3", "com3"},
+      {"COM0005", "COM0005"},
+      {"ttyUSB0", "ttyUSB0"},
+      {"/dev/ttyS0", "COM1"},
+      {"COM3\\..\\x", "COM1"},
+      {"", "COM1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked, false), c.opened) << c.picked;
+}
+
 TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
   using Op = el::PortFailure::Op;
   using E = el::SerialError;

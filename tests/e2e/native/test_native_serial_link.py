@@ -11,7 +11,9 @@ MISSING = "/nonexistent/txrx-e2e-tty"
 
 def test_start_up_lists_the_device_paths_after_the_systems_ports_and_opens_only_a_picked_one(launch,
                                                                                               serial_pairs):
-    (pair,) = serial_pairs("LINK5")
+    # Named like a Windows port: natively a device's name is its name, never
+    # read as a COM number.
+    (pair,) = serial_pairs("COM5")
     app = launch("--device", pair.app_side, "--device", MISSING)
     main = app.wait_window(nw.TITLE)
 

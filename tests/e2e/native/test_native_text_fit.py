@@ -47,11 +47,7 @@ def measured(launch, names):
 
 @pytest.mark.parametrize("names", [
     pytest.param([f"{kind}{n}" for kind in ("ttyS", "ttyUSB", "ttyACM") for n in range(10)], id="one digit"),
-    # Measured: "ttyUSB10" is 46 px in Liberation Sans at 11 px, the field of
-    # the 60-pixel box 43 px: the list and the tooltip show the whole name.
-    pytest.param([f"{kind}{n}" for kind in ("ttyUSB", "ttyACM") for n in range(10, 100)], id="two digits",
-                 marks=pytest.mark.xfail(strict=True, reason="two-digit USB and ACM names are wider than the "
-                                                             "port box's field")),
+    pytest.param([f"{kind}{n}" for kind in ("ttyUSB", "ttyACM") for n in range(10, 100)], id="two digits"),
 ])
 def test_port_names_fit_the_port_box(launch, names):
     widths, room = measured(launch, names)
