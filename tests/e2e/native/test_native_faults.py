@@ -77,6 +77,27 @@ def test_the_device_pulled_during_a_search_shows_and_a_replugged_one_works_again
     assert app.running()
 
 
+def test_an_rx_search_goes_on_by_itself_when_the_device_comes_back(launch, serial_pairs):
+    (pair,) = serial_pairs("FAULT5")
+    app, main, resting = started_on(launch, pair)
+    run_search("RX", pair, main, resting)
+
+    pair.proc.terminate()  # the adapter is pulled: both ends of the pair go
+    pair.proc.wait(10)
+    harness.poll(lambda: nw.label_is_red(main), 30, "the Порт label to turn red")
+    harness.poll(lambda: nw.client_shot(main, nw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
+
+    # Plugged in again at the same path, and no click.
+    (back,) = serial_pairs("FAULT5")
+    back.peer.set_echo(True)
+    harness.poll(lambda: nw.client_shot(main, nw.GAUGE).rgb != resting.rgb, 15, "the needle to move again")
+    harness.poll(lambda: not nw.label_is_red(main), 10, "the label back to black")
+    assert all(b.data == b"12345" for b in back.peer.wait_bursts(3, timeout=10))
+    nw.click(main, nw.STOP)
+    harness.poll(lambda: not nw.pty_holders(back), 10, "the program to release the device")
+    assert app.running()
+
+
 def test_searches_on_a_device_that_is_missing_tick_on_and_stop(launch):
     app = launch("--device", "/nonexistent/txrx-e2e-tty")
     main = app.wait_window(nw.TITLE)
