@@ -73,9 +73,9 @@ bool isDeviceName(const std::string& s) {
 }  // namespace
 
 std::string portToOpen(const std::string& name, bool comNumbers) {
-  bool com = comNumbers && beginsWithCom(name);
-  if (isDeviceName(name) && !com) return name;
-  int n = com ? portNumber(name.substr(3)) : 1;
+  if (!comNumbers) return name.empty() ? "COM1" : name;
+  if (isDeviceName(name) && !beginsWithCom(name)) return name;
+  int n = beginsWithCom(name) ? portNumber(name.substr(3)) : 1;
   return "COM" + std::to_string(n);
 }
 

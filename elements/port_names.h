@@ -27,12 +27,13 @@ std::string cleanDescription(const std::string& raw);
 
 // The name of the port to open (and to tell the user) for a picked name. A
 // name beginning with "COM" (any letter case) gives port n from the digits
-// after it, "COMn", and port 1 when there are none or n is outside 1..256,
-// on a system whose ports are COM numbers (comNumbers). Any other name made
-// of ASCII letters, digits, "-" and "_" only, such as the CNCA0 of a virtual
-// port driver, is opened under its own name rather than as some other port;
-// every other name (empty, or with "\", "/", ":" or anything else that could
-// make it a path) gives port 1.
+// after it, "COMn", and port 1 when there are none or n is outside 1..256.
+// Any other name made of ASCII letters, digits, "-" and "_" only, such as
+// the CNCA0 of a virtual port driver, is opened under its own name rather
+// than as some other port; every other name (empty, or with "\", "/", ":"
+// or anything else that could make it a path) gives port 1. Without
+// comNumbers (SerialPort::comNumbers: the system only looks names up among
+// its own ports) every name but the empty one opens as itself.
 std::string portToOpen(const std::string& name, bool comNumbers = true);
 
 }  // namespace el

@@ -85,9 +85,11 @@ class SerialPort {
   // The system's own words for one of its codes, in the program's text
   // encoding (Windows-1251); "" when it has none.
   virtual std::string errorText(uint32_t code) = 0;
-  // Whether the system names its ports "COMn": there a picked name beginning
-  // with "COM" is read as a port number (elements/port_names.h). Elsewhere a
-  // device named "COMX" is a name like any other.
+  // Whether the system names its ports "COMn" and open() hands the name to
+  // the system: then a picked name beginning with "COM" is read as a port
+  // number, and a name that could be a path is never passed on
+  // (elements/port_names.h). Where open() only looks the name up among the
+  // port list's own names, any picked name is passed on as it is.
   virtual bool comNumbers() const { return true; }
 };
 

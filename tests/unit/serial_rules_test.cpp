@@ -116,9 +116,10 @@ TEST(PortName, GivesThePortTheUserPicked) {
   for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
 }
 
-// Where ports are not COM numbers, "COM" is an ordinary start of a device
-// name; paths still never open as themselves.
-TEST(PortName, WithoutComNumbersOnlyPathsChange) {
+// Where the system only looks names up among its own ports, "COM" is an
+// ordinary start of a device name, and a listed path is a name like any
+// other; only nothing picked still means port 1.
+TEST(PortName, WithoutComNumbersEveryNameOpensAsItself) {
   struct Case {
     std::string picked, opened;
   } cases[] = {
@@ -126,8 +127,9 @@ TEST(PortName, WithoutComNumbersOnlyPathsChange) {
       {"com3", "com3"},
       {"COM0005", "COM0005"},
       {"ttyUSB0", "ttyUSB0"},
-      {"/dev/ttyS0", "COM1"},
-      {"COM3\\..\\x", "COM1"},
+      {"/tmp/ttyUSB0", "/tmp/ttyUSB0"},
+      {"COM3\\..\\x", "COM3\\..\\x"},
+      {el::w1251("порт с пробелом"), el::w1251("порт с пробелом")},
       {"", "COM1"},
   };
   for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked, false), c.opened) << c.picked;

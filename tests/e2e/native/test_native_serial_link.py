@@ -57,3 +57,21 @@ def test_a_port_that_cannot_be_opened_turns_the_label_red_with_a_tooltip(launch,
     x, y, w, h = nw.PORT_LABEL
     assert nw.hover_tooltip(app, main, x + w // 2, y + h // 2, timeout=2) is None
     assert app.running()
+
+
+def test_a_device_listed_under_its_whole_path_opens(launch, serial_pairs, tmp_path):
+    # Named like a system device it is not, so the list names it by its path.
+    (pair,) = serial_pairs("LINK6")
+    link = tmp_path / "ttyUSB0"
+    link.symlink_to(pair.app_side)
+    app = launch("--device", link)
+    main = app.wait_window(nw.TITLE)
+    assert nw.port_box(app)["items"][-1] == str(link)
+
+    nw.pick_port(app, main, str(link))
+    harness.poll(lambda: nw.pty_holders(pair), 10, "the program to open the device")
+    nw.click(main, nw.SEARCH_RX)
+    assert [b.data for b in pair.peer.wait_bursts(2, timeout=10)] == [b"12345"] * 2
+    assert not nw.label_is_red(main)
+    nw.click(main, nw.STOP)
+    harness.poll(lambda: not nw.pty_holders(pair), 10, "the program to release the device")
