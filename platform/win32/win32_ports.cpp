@@ -65,8 +65,8 @@ std::string portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
 
 class SetupApiPortDescriptions : public el::PortDescriptions {
  public:
-  std::map<std::string, std::string> describe() override {
-    std::map<std::string, std::string> out;
+  el::PortDescriptionList describe() override {
+    el::PortDescriptionList out;
     HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE) return out;
     SP_DEVINFO_DATA device{};
@@ -77,7 +77,7 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
       std::string text = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
                                       property(set, device, SPDRP_DEVICEDESC),
                                       property(set, device, SPDRP_HARDWAREID));
-      if (!text.empty()) out[port] = text;
+      if (!text.empty()) out.emplace_back(port, text);
     }
     SetupDiDestroyDeviceInfoList(set);
     return out;
