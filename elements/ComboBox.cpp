@@ -54,35 +54,29 @@ void ComboBox::remove(int index) {
 void ComboBox::syncItems(const Value& lines) {
   std::vector<std::string> fresh, freshNotes;
   parseLines(lines.toText(), fresh, freshNotes);
-  std::vector<bool> taken(fresh.size(), false);
-  int count = combo_->itemCount();
-  notes_.resize(size_t(count));
-  int selected = combo_->selectedIndex();
+  notes_.resize(size_t(combo_->itemCount()));
   // Each item takes the first fresh entry of its text not yet taken, so
-  // repeated names neither pile up nor vanish.
-  std::vector<int> match(size_t(count), -1);
-  for (int i = 0; i < count; ++i) {
+  // repeated names neither pile up nor vanish. A taken entry is emptied:
+  // fresh items are never empty, so it matches nothing more.
+  for (int i = 0; i < combo_->itemCount();) {
     std::string text = combo_->itemText(i);
-    for (size_t j = 0; j < fresh.size(); ++j) {
-      if (!taken[j] && fresh[j] == text) {
-        taken[j] = true;
-        match[size_t(i)] = int(j);
-        break;
+    size_t j = 0;
+    while (j < fresh.size() && (text.empty() || fresh[j] != text)) ++j;
+    if (j < fresh.size()) {
+      fresh[j].clear();
+      if (notes_[size_t(i)] != freshNotes[j]) {
+        notes_[size_t(i)] = freshNotes[j];
+        combo_->setItemNote(i, notes_[size_t(i)]);
       }
-    }
-  }
-  // From the end, so the indices still to visit do not move.
-  for (int i = count - 1; i >= 0; --i) {
-    int j = match[size_t(i)];
-    if (j < 0 && i != selected) {
-      remove(i);
-    } else if (j >= 0 && notes_[size_t(i)] != freshNotes[size_t(j)]) {
-      notes_[size_t(i)] = freshNotes[size_t(j)];
-      combo_->setItemNote(i, notes_[size_t(i)]);
+      ++i;
+    } else if (i == combo_->selectedIndex()) {
+      ++i;
+    } else {
+      remove(i);  // the next item moves up to i
     }
   }
   for (size_t j = 0; j < fresh.size(); ++j)
-    if (!taken[j]) append(fresh[j], freshNotes[j]);
+    if (!fresh[j].empty()) append(fresh[j], freshNotes[j]);
   onSelectedNote.fire(selectedNote());
 }
 

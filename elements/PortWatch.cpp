@@ -1,18 +1,18 @@
 #include "elements/PortWatch.h"
 
-#include <cctype>
-
 #include "elements/port_names.h"
 
 namespace el {
 
 namespace {
-// Port names ignore letter case on every system that has COM names.
+// Port names ignore the case of their (ASCII) letters on every system that
+// has COM names.
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 bool sameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (upper(a[i]) != upper(b[i])) return false;
   return true;
 }
 }  // namespace

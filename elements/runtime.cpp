@@ -22,6 +22,10 @@ Value DataPoint::pull() const {
   return provider_();
 }
 
+void connectCall(EventPoint& from, const InputCall& call) { from.connect(call); }
+
+void connectCall(DataPoint& point, const GetterCall& call) { point.connect(call); }
+
 Value readData(const DataPoint& point, const Value& own, const Value& incoming) {
   Value pulled = point.pull();
   if (!pulled.isNull()) return pulled;

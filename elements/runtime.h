@@ -41,10 +41,43 @@ class DataPoint {
   Provider provider_;
 };
 
+// What a link calls: the input method (or the getter) of one element. One
+// function object type for the elements of every kind, so the program
+// carries a single copy of std::function's machinery for all links rather
+// than one per kind (some 4 KB). The method is kept as a member pointer of
+// a stand-in class, and a one-line function per kind turns it back into
+// its own type for the call: a round trip the language guarantees.
+struct AnyElement {};
+struct InputCall {
+  using Input = void (AnyElement::*)(const Value&);
+  void* element;
+  Input input;
+  void (*call)(void* element, Input input, const Value& v);
+  void operator()(const Value& v) const { call(element, input, v); }
+};
+struct GetterCall {
+  using Getter = Value (AnyElement::*)() const;
+  const void* element;
+  Getter getter;
+  Value (*call)(const void* element, Getter getter);
+  Value operator()() const { return call(element, getter); }
+};
+template <class T>
+void callInput(void* element, InputCall::Input input, const Value& v) {
+  (static_cast<T*>(element)->*reinterpret_cast<void (T::*)(const Value&)>(input))(v);
+}
+template <class T>
+Value callGetter(const void* element, GetterCall::Getter getter) {
+  return (static_cast<const T*>(element)->*reinterpret_cast<Value (T::*)() const>(getter))();
+}
+// The part of link() that is the same for every kind: out of line, once.
+void connectCall(EventPoint& from, const InputCall& call);
+void connectCall(DataPoint& point, const GetterCall& call);
+
 // link(a.onClick, hub, &Hub::in): the target's input method.
 template <class T>
 void link(EventPoint& from, T& to, void (T::*input)(const Value&)) {
-  from.connect([&to, input](const Value& v) { (to.*input)(v); });
+  connectCall(from, InputCall{&to, reinterpret_cast<InputCall::Input>(input), &callInput<T>});
 }
 // For multi-input elements that are told which input is meant.
 template <class T>
@@ -54,7 +87,7 @@ void link(EventPoint& from, T& to, void (T::*input)(const Value&, int), int inde
 // link(compare.op1, label, &Label::text): the provider's getter.
 template <class T>
 void link(DataPoint& point, T& provider, Value (T::*getter)() const) {
-  point.connect([&provider, getter] { return (provider.*getter)(); });
+  connectCall(point, GetterCall{&provider, reinterpret_cast<GetterCall::Getter>(getter), &callGetter<T>});
 }
 
 // The schemas make their links with EL_LINK(from, to, input...): the same

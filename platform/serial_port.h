@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/services.h"
@@ -104,14 +104,18 @@ class PortList {
   virtual std::optional<std::vector<RegistryValue>> entries() = 0;
 };
 
-// What the system tells people about its ports: a port name ("COM3",
-// "ttyUSB0") to its description, e.g. "USB-SERIAL CH340 (USB 1A86:7523)",
-// in the program's text encoding. Ports without one are absent, and a
-// system without device information gives an empty map, never an error.
+// What the system tells people about its ports: pairs of a port name
+// ("COM3", "ttyUSB0") and its description, e.g. "USB-SERIAL CH340 (USB
+// 1A86:7523)", in the program's text encoding, in the system's order.
+// Ports without one are absent, and a system without device information
+// gives an empty list, never an error. (A list, not a map: a handful of
+// ports is searched in no time, and a map's tree would be code for nothing.)
+using PortDescriptionList = std::vector<std::pair<std::string, std::string>>;
+
 class PortDescriptions {
  public:
   virtual ~PortDescriptions() = default;
-  virtual std::map<std::string, std::string> describe() = 0;
+  virtual PortDescriptionList describe() = 0;
 };
 
 // The system's notices that devices came or went.

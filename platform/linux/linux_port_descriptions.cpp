@@ -82,8 +82,8 @@ class LinuxPortDescriptions : public el::PortDescriptions {
  public:
   explicit LinuxPortDescriptions(const PortDirectory& directory) : directory_(directory) {}
 
-  std::map<std::string, std::string> describe() override {
-    std::map<std::string, std::string> out;
+  el::PortDescriptionList describe() override {
+    el::PortDescriptionList out;
     auto ports = directory_.ports();
     if (!ports) return out;
     std::map<std::string, std::string> byId = byIdDescriptions();
@@ -99,7 +99,7 @@ class LinuxPortDescriptions : public el::PortDescriptions {
       bool shortName = port.name.find('/') == std::string::npos;
       if (text.empty() && shortName && port.path != directory_.roots().dev + "/" + port.name) text = port.path;
       text = descriptionText(text);
-      if (!text.empty()) out[port.name] = text;
+      if (!text.empty()) out.emplace_back(port.name, text);
     }
     if (u) udev_unref(u);
     return out;

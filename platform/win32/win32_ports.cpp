@@ -17,20 +17,30 @@ namespace win32 {
 
 namespace {
 
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (char& c : s) c = upper(c);
   return s;
 }
 
-// The four hex digits after key ("VID_") in ids[from, to); "" when absent.
-std::string hexAfter(const std::string& ids, size_t from, size_t to, const char* key) {
+// Whether text ends with tail, letters in either case.
+bool endsWithAnyCase(const std::string& text, const std::string& tail) {
+  if (text.size() < tail.size()) return false;
+  size_t start = text.size() - tail.size();
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (upper(text[start + i]) != upper(tail[i])) return false;
+  return true;
+}
+
+// Where the four hex digits after key ("VID_") begin in the upper-cased
+// ids[from, to); npos when absent.
+size_t hexAfter(const std::string& ids, size_t from, size_t to, const char* key) {
   size_t at = ids.find(key, from);
-  if (at == std::string::npos || at + 8 > to) return {};
-  std::string digits = ids.substr(at + 4, 4);
-  for (char c : digits)
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return {};
-  return digits;
+  if (at == std::string::npos || at + 8 > to) return std::string::npos;
+  for (size_t i = at + 4; i < at + 8; ++i)
+    if (!((ids[i] >= '0' && ids[i] <= '9') || (ids[i] >= 'A' && ids[i] <= 'F'))) return std::string::npos;
+  return at + 4;
 }
 
 // A text property of one device; "" when it has none. A list (REG_MULTI_SZ)
@@ -65,8 +75,8 @@ std::string portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
 
 class SetupApiPortDescriptions : public el::PortDescriptions {
  public:
-  std::map<std::string, std::string> describe() override {
-    std::map<std::string, std::string> out;
+  el::PortDescriptionList describe() override {
+    el::PortDescriptionList out;
     HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE) return out;
     SP_DEVINFO_DATA device{};
@@ -77,7 +87,7 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
       std::string text = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
                                       property(set, device, SPDRP_DEVICEDESC),
                                       property(set, device, SPDRP_HARDWAREID));
-      if (!text.empty()) out[port] = text;
+      if (!text.empty()) out.emplace_back(port, text);
     }
     SetupDiDestroyDeviceInfoList(set);
     return out;
@@ -93,18 +103,17 @@ std::unique_ptr<el::PortDescriptions> makeWin32PortDescriptions() {
 std::string describePort(const std::string& port, const std::string& friendlyName,
                          const std::string& deviceDescription, const std::string& hardwareIds) {
   std::string text = friendlyName;
-  std::string suffix = " (" + upper(port) + ")";
-  if (text.size() >= suffix.size() && upper(text.substr(text.size() - suffix.size())) == suffix)
-    text.resize(text.size() - suffix.size());
+  std::string suffix = " (" + port + ")";
+  if (endsWithAnyCase(text, suffix)) text.resize(text.size() - suffix.size());
   if (text.empty()) text = deviceDescription;
   // The ids come most specific first: the first with both numbers counts.
   std::string ids = upper(hardwareIds);
   for (size_t at = 0; at < ids.size();) {
     size_t end = std::min(ids.find('\0', at), ids.size());
-    std::string vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");
-    if (!vid.empty() && !pid.empty()) {
+    size_t vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");
+    if (vid != std::string::npos && pid != std::string::npos) {
       if (!text.empty()) text += ' ';
-      text += "(USB " + vid + ":" + pid + ")";
+      text.append("(USB ").append(ids, vid, 4).append(1, ':').append(ids, pid, 4).append(1, ')');
       break;
     }
     at = end + 1;

@@ -65,7 +65,7 @@ HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
 std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& caption,
                                                            const std::string& iconName) {
   auto s = newState(el::Color::sys(el::kColorBtnFace));
-  s->onDeviceChange = [this](WPARAM event, LPARAM data) { devices_.deliver(event, data); };
+  s->devices = &devices_;
   // Zero size and off every screen: it exists for its taskbar entry only,
   // and, being a top-level window, for the system's device notices.
   HWND h = CreateWindowExW(WS_EX_APPWINDOW, kAppClass, wide1251(caption).c_str(),

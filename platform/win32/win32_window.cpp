@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_text.h"
 
 namespace win32 {
@@ -124,7 +125,7 @@ LRESULT CALLBACK appProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DEVICECHANGE:
       // Broadcast to top-level windows: ports that came or went. TRUE also
       // grants any request to remove a device.
-      if (s && s->onDeviceChange) s->onDeviceChange(wp, lp);
+      if (s && s->devices) s->devices->deliver(wp, lp);
       return TRUE;
     case WM_ENDSESSION:
       // Windows is shutting down: no teardown, the system releases everything.

@@ -14,6 +14,7 @@
 namespace win32 {
 
 class Fonts;
+class DeviceNotices;
 
 // What the window procedures need to know of a window.
 struct WindowState {
@@ -27,7 +28,7 @@ struct WindowState {
   std::function<void(int)> onSelect;   // combo box
   std::function<void()> onDropDown;    // combo box: its list is about to show
   std::vector<std::string> notes;      // combo box: one per item, drawn beside it
-  std::function<void(WPARAM, LPARAM)> onDeviceChange;  // application window
+  DeviceNotices* devices = nullptr;    // application window: where its device notices go
   std::function<void(el::Canvas&)> onPaint;  // paint box
   bool passMouse = false;      // paint box that takes no input
   bool tabNavigation = false;  // form

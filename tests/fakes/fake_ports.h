@@ -3,7 +3,6 @@
 // between two messages of the loop.
 #pragma once
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/serial_port.h"
@@ -12,11 +11,11 @@ namespace fake {
 
 class FakePortDescriptions : public el::PortDescriptions {
  public:
-  std::map<std::string, std::string> describe() override {
+  el::PortDescriptionList describe() override {
     ++reads;
     return descriptions;
   }
-  std::map<std::string, std::string> descriptions;  // port name -> raw description
+  el::PortDescriptionList descriptions;  // port name, raw description
   int reads = 0;
 };
 

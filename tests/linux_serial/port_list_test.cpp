@@ -114,8 +114,8 @@ TEST_F(FakeTree, DescriptionsComeFromByIdLinksAndExtraPaths) {
   mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
   ASSERT_EQ(symlink("../../ttyUSB0", (roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").c_str()), 0);
   PortDirectory directory({"/nowhere/ghost7"}, roots);
-  std::map<std::string, std::string> expected{{"ttyUSB0", "FTDI FT232R USB UART A50285BI"},
-                                              {"ghost7", "/nowhere/ghost7"}};
+  el::PortDescriptionList expected{{"ttyUSB0", "FTDI FT232R USB UART A50285BI"},
+                                   {"ghost7", "/nowhere/ghost7"}};
   EXPECT_EQ(lnx::makeLinuxPortDescriptions(directory)->describe(), expected);
 }
 

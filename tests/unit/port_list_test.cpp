@@ -145,7 +145,7 @@ TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   auto* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));
   EXPECT_EQ(label->tooltip, combo->tooltip);
-  rig.descriptions.descriptions["COM3"] = "USB-SERIAL CH341";
+  rig.descriptions.descriptions[0].second = "USB-SERIAL CH341";
   rig.ui.dropDown(combo);
   EXPECT_EQ(combo->notes[1], "USB-SERIAL CH341");
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));

@@ -107,6 +107,40 @@ TEST(EventSwitch, WhileOffFiringDoesNothingAndPullsYieldNull) {
   EXPECT_EQ(d.pull(), Value::integer(5));
 }
 
+namespace {
+// An element with two inputs and a getter, telling which of them a link
+// reached and on which element.
+struct Probe {
+  std::vector<std::string>& seen;
+  std::string name;
+  void first(const Value& v) { seen.push_back(name + ".first " + v.toText()); }
+  void second(const Value& v) { seen.push_back(name + ".second " + v.toText()); }
+  Value own() const { return Value::text(name); }
+};
+}  // namespace
+
+TEST(Link, CallsTheLinkedInputOrGetterOfTheLinkedElement) {
+  EventsOn on;
+  std::vector<std::string> seen;
+  Probe p{seen, "p"}, q{seen, "q"};
+  EventPoint a, b;
+  DataPoint fromP, fromQ;
+  link(a, q, &Probe::second);
+  link(b, p, &Probe::first);
+  link(fromP, p, &Probe::own);
+  link(fromQ, q, &Probe::own);
+  a.fire(Value::text("1"));
+  b.fire(Value::integer(2));
+  EXPECT_EQ(seen, (std::vector<std::string>{"q.second 1", "p.first 2"}));
+  EXPECT_EQ(fromP.pull(), Value::text("p"));
+  EXPECT_EQ(fromQ.pull(), Value::text("q"));
+  // A point carries one link: linking again replaces it.
+  link(a, p, &Probe::first);
+  a.fire(Value::text("3"));
+  EXPECT_EQ(seen.back(), "p.first 3");
+  EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST(Hub, FiresOutputsInOrderEachChainToItsEndFirst) {
   EventsOn on;
   std::vector<std::string> trace;
