@@ -1,10 +1,9 @@
 // The port list: the values of a key under HKEY_LOCAL_MACHINE (the system's
-// serial ports are in HARDWARE\DEVICEMAP\SERIALCOMM), the value names in
-// enumeration order, then each value's type and data. Texts come back as
+// serial ports are in HARDWARE\DEVICEMAP\SERIALCOMM) in enumeration order,
+// each value's name, type and data. Texts come back as
 // Windows-1251, like every text of the program.
 #include <windows.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,31 +31,27 @@ class Win32PortList : public el::PortList {
       RegCloseKey(key);
       return std::nullopt;
     }
-    std::vector<win32::WideText> names;
-    std::vector<wchar_t> buf(longestName + 1);
-    for (DWORD i = 0; i < count; ++i) {
-      DWORD len = static_cast<DWORD>(buf.size());
-      if (RegEnumValueW(key, i, buf.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        break;
-      win32::WideText name{len};
-      std::copy(buf.begin(), buf.begin() + len, name.data());
-      names.push_back(std::move(name));
-    }
     std::vector<el::RegistryValue> values;
-    for (const win32::WideText& name : names) values.push_back(read(key, name));
+    std::vector<wchar_t> name(longestName + 1);
+    for (DWORD i = 0; i < count; ++i) {
+      DWORD len = static_cast<DWORD>(name.size());
+      if (RegEnumValueW(key, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        break;
+      values.push_back(read(key, name.data(), len));
+    }
     RegCloseKey(key);
     return values;
   }
 
  private:
   // A value that cannot be read comes back with no type and no data.
-  static el::RegistryValue read(HKEY key, const win32::WideText& name) {
+  static el::RegistryValue read(HKEY key, const wchar_t* name, DWORD length) {
     el::RegistryValue v;
-    v.name = from1251Wide(name.c_str(), name.size());
+    v.name = from1251Wide(name, length);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return v;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return v;
     std::vector<BYTE> data(size);
-    if (size && RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+    if (size && RegQueryValueExW(key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
       return v;
     v.type = type;
     if (isText(type))
