@@ -18,12 +18,6 @@ void spinUntil(Clock& clock, int64_t start, int64_t need) {
 
 }  // namespace
 
-void Sleep::busyWait(Clock& clock, int64_t microseconds) {
-  if (microseconds <= 0) return;
-  int64_t need = ticksIn(clock, microseconds);
-  spinUntil(clock, clock.ticks(), need);
-}
-
 void Sleep::hold(Clock& clock, int64_t microseconds) {
   if (microseconds <= 0) return;
   int64_t need = ticksIn(clock, microseconds);

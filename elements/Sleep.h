@@ -18,8 +18,6 @@ class Sleep {
 
   // The wait itself: sleep, then spin for the last kSpinUs.
   static void hold(Clock& clock, int64_t microseconds);
-  // Spins the whole time.
-  static void busyWait(Clock& clock, int64_t microseconds);
   // About what a sleep on a fine system timer oversleeps (Wine's timers
   // wake up to a millisecond late), and half a percent of a processor on a
   // 200 ms wait.

@@ -296,7 +296,7 @@ TEST(Timer, FirstTickOneIntervalLaterNoRestartNoQueuedTicks) {
   t.onTick.connect([&](const Value& v) {
     EXPECT_TRUE(v.isNull());
     ticks.push_back(clock.nowMs());
-    Sleep::busyWait(clock, 200000);  // each tick holds the thread 200 ms
+    Sleep::hold(clock, 200000);  // each tick holds the thread 200 ms
   });
   t.start();
   ui.runFor(70);
