@@ -9,6 +9,9 @@ namespace el {
 namespace {
 // Room for the driver and the system beyond the bytes' own time on the line.
 constexpr uint64_t kWaitMarginMs = 1000;
+
+// A port that is back but held by another program, or refused.
+bool heldOrRefused(SerialError e) { return e == SerialError::InUse || e == SerialError::AccessDenied; }
 }  // namespace
 
 ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
@@ -87,7 +90,7 @@ void ComAsync::purgeInput(const Value&) {
 }
 
 void ComAsync::devicesChanged(const Value&) {
-  if (away_ && lastTry_ != SerialError::InUse && lastTry_ != SerialError::AccessDenied) reopen();
+  if (away_ && !heldOrRefused(lastTry_)) reopen();
 }
 
 bool ComAsync::reopen() {
@@ -98,7 +101,7 @@ bool ComAsync::reopen() {
     // other failure means it is still not there to use (under Wine a port
     // whose device has gone opens and then fails "invalid function"), which
     // the failure shown already says.
-    if ((st.error == SerialError::InUse || st.error == SerialError::AccessDenied) && onFailure)
+    if (heldOrRefused(st.error) && onFailure)
       onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
     return false;
   }
