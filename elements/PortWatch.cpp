@@ -4,19 +4,6 @@
 
 namespace el {
 
-namespace {
-// Port names ignore the case of their (ASCII) letters on every system that
-// has COM names.
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool sameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-}  // namespace
-
 PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions,
                      DeviceWatch& devices)
     : ui_(ui), ports_(ports), descriptions_(descriptions), devices_(devices) {
@@ -37,7 +24,7 @@ void PortWatch::refresh(const Value&) {
     if (!lines.empty()) lines += '\n';
     lines += name;
     for (const auto& [port, text] : described) {
-      if (!sameName(port, name)) continue;
+      if (!samePortName(port, name)) continue;
       std::string note = cleanDescription(text);
       if (!note.empty()) lines += '\t' + note;
       break;

@@ -22,6 +22,17 @@ std::optional<std::vector<std::string>> readPortNames(PortList& ports) {
   return portNamesFrom(*entries);
 }
 
+namespace {
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+bool samePortName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
 std::string cleanDescription(const std::string& raw) {
   std::string s;
   for (char c : raw) {
@@ -36,11 +47,7 @@ std::string cleanDescription(const std::string& raw) {
 }
 
 namespace {
-bool beginsWithCom(const std::string& s) {
-  if (s.size() < 3) return false;
-  auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return up(s[0]) == 'C' && up(s[1]) == 'O' && up(s[2]) == 'M';
-}
+bool beginsWithCom(const std::string& s) { return s.size() >= 3 && samePortName(s.substr(0, 3), "COM"); }
 
 // The number after "COM": an optional sign, then digits up to the first
 // non-digit. Read without wrapping, so a long number never lands on a real

@@ -19,6 +19,10 @@ std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values)
 // cannot be read.
 std::optional<std::vector<std::string>> readPortNames(PortList& ports);
 
+// Whether two port names are the same, the case of ASCII letters ignored
+// ("com3" is "COM3"), as port names are on every system that has COM names.
+bool samePortName(const std::string& a, const std::string& b);
+
 // A port's description as the program shows it: up to its first zero byte,
 // every character below 32 a blank, blanks at either end trimmed, and at
 // most kDescriptionLength characters, the last three "..." when cut.
