@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_ports.h"
@@ -43,6 +44,12 @@ WindowState* colorStateOf(HWND control, HWND form) {
 WideText noteText(const WindowState& s, UINT item) {
   if (item >= s.notes.size() || s.notes[item].empty()) return {};
   return wide1251(" \x97 " + s.notes[item]);  // an em dash in Windows-1251
+}
+
+WideText windowText(HWND h) {
+  WideText text{size_t(GetWindowTextLengthW(h))};
+  GetWindowTextW(h, text.data(), int(text.size()) + 1);
+  return text;
 }
 
 WideText comboItemText(HWND combo, UINT item) {
@@ -309,11 +316,7 @@ void Native<Base>::setText(const std::string& text) {
   WideText wide = wide1251(text);
   // The same text again would only repaint the control, and every search
   // tick sets its button's caption and the echo label.
-  WideText now(wide.size());
-  if (GetWindowTextLengthW(s_->hwnd) == int(wide.size()) &&
-      GetWindowTextW(s_->hwnd, now.data(), int(wide.size()) + 1) == int(wide.size()) &&
-      std::equal(now.c_str(), now.c_str() + wide.size(), wide.c_str()))
-    return;
+  if (wcscmp(windowText(s_->hwnd).c_str(), wide.c_str()) == 0) return;
   SetWindowTextW(s_->hwnd, wide.c_str());
 }
 
@@ -451,19 +454,14 @@ void ComboBox::addItem(const std::string& text) {
 void ComboBox::removeItem(int index) {
   HWND h = s_->hwnd;
   int selected = selectedIndex();
-  int length = GetWindowTextLengthW(h);
-  WideText edit{size_t(length)};
-  GetWindowTextW(h, edit.data(), length + 1);
+  WideText edit = windowText(h);
   if (SendMessageW(h, CB_DELETESTRING, WPARAM(index), 0) == CB_ERR) return;
   if (index >= 0 && size_t(index) < s_->notes.size()) s_->notes.erase(s_->notes.begin() + index);
   // The list keeps its selection on its item on its own; this makes sure of
   // it, and of the edit field, which a selection set anew would overwrite.
   int wanted = selected == index ? -1 : selected > index ? selected - 1 : selected;
   if (selectedIndex() != wanted) SendMessageW(h, CB_SETCURSEL, WPARAM(wanted), 0);
-  int now = GetWindowTextLengthW(h);
-  WideText shown{size_t(now)};
-  GetWindowTextW(h, shown.data(), now + 1);
-  if (now != length || lstrcmpW(shown.c_str(), edit.c_str()) != 0) SetWindowTextW(h, edit.c_str());
+  if (wcscmp(windowText(h).c_str(), edit.c_str()) != 0) SetWindowTextW(h, edit.c_str());
 }
 
 void ComboBox::setItemNote(int index, const std::string& note) {
@@ -508,12 +506,8 @@ int ComboBox::selectedIndex() const {
 void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0); }
 
 std::string ComboBox::itemText(int index) const {
-  LRESULT len = SendMessageW(s_->hwnd, CB_GETLBTEXTLEN, WPARAM(index), 0);
-  if (len == CB_ERR) return {};
-  WideText text{size_t(len)};
-  len = SendMessageW(s_->hwnd, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
-  if (len == CB_ERR) return {};
-  return from1251Wide(text.c_str(), size_t(len));
+  WideText text = comboItemText(s_->hwnd, UINT(index));
+  return from1251Wide(text.c_str(), wcslen(text.c_str()));
 }
 
 void ComboBox::clear() {
