@@ -36,12 +36,12 @@ void ComAsync::listPorts(const Value&) {
 void ComAsync::open(const Value&) {
   if (open_) return;
   std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string(), serial_.comNumbers());
-  if (away_ && name == portName_) {
+  if (lost_ != Lost::No && name == portName_) {
     reopen();
     return;
   }
-  lost_ = false;
-  away_ = false;
+  lost_ = Lost::No;
+  stalled_ = false;
   portName_ = name;
   SerialStatus st = serial_.open(portName_, settings_);
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
@@ -50,8 +50,12 @@ void ComAsync::open(const Value&) {
 }
 
 void ComAsync::close(const Value&) {
-  lost_ = false;
-  away_ = false;
+  lost_ = Lost::No;
+  stalled_ = false;
+  release();
+}
+
+void ComAsync::release() {
   if (!open_) return;
   serial_.close();
   open_ = false;
@@ -59,23 +63,29 @@ void ComAsync::close(const Value&) {
 
 void ComAsync::write(const Value& data) {
   std::string bytes = data.toText();
-  if (bytes.empty() || (away_ && !reopen()) || !open_) return;
+  if (bytes.empty() || (lost_ != Lost::No && !reopen()) || !open_) return;
   size_t written = 0;
   SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
-  // A write that ended early is one whose time ran out, whatever the system said.
+  // A write that ended early is one whose time ran out, whatever the system
+  // said. What it left unsent is dropped, never sent later: the next write
+  // is a whole block of its own.
   if (st.ok() && written < bytes.size()) st = {SerialError::TimedOut, 0};
-  if (!st.ok()) fail(PortFailure::Op::Write, st);
+  if (!st.ok()) return fail(PortFailure::Op::Write, st);
+  if (stalled_) {
+    stalled_ = false;
+    if (onOpened) onOpened();
+  }
 }
 
 void ComAsync::read(const Value& count) {
   int32_t asked = count.toInt();
-  if (away_) reopen();
-  // A read that failed, or one on a lost port or one whose device is away,
-  // reads as nothing arrived. Staying silent instead would leave the echo
-  // detection on its last verdict, and a needle that was twitching would go
-  // on saying "RX found" for a pulled adapter or a stalled line.
+  if (lost_ != Lost::No) reopen();
+  // A read that failed, or one on a port that is lost, reads as nothing
+  // arrived. Staying silent instead would leave the echo detection on its
+  // last verdict, and a needle that was twitching would go on saying "RX
+  // found" for a pulled adapter or a stalled line.
   if (!open_) {
-    if (lost_ || away_) onRead.fire(Value::text(""));
+    if (lost_ != Lost::No) onRead.fire(Value::text(""));
     return;
   }
   std::string got;
@@ -90,39 +100,46 @@ void ComAsync::purgeInput(const Value&) {
 }
 
 void ComAsync::devicesChanged(const Value&) {
-  if (away_ && !heldOrRefused(lastTry_)) reopen();
+  if (lost_ == Lost::Device && !heldOrRefused(lastTry_)) reopen();
 }
 
 bool ComAsync::reopen() {
   SerialStatus st = serial_.open(portName_, settings_);
   lastTry_ = st.error;
   if (!st.ok()) {
-    // A port back but held by another program, or refused, is news; any
-    // other failure means it is still not there to use (under Wine a port
-    // whose device has gone opens and then fails "invalid function"), which
-    // the failure shown already says.
-    if (heldOrRefused(st.error) && onFailure)
+    // A port back but held by another program, or refused, is news, and so
+    // is any failure of the first try after a time-out: the failure shown
+    // speaks of the line, not of the port. Any other failure means the
+    // port is still not there to use (under Wine a port whose device has
+    // gone opens and then fails "invalid function"), which the failure
+    // shown already says. From then on the port is waited for as a device.
+    if ((heldOrRefused(st.error) || lost_ == Lost::Line) && onFailure)
       onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
+    lost_ = Lost::Device;
+    stalled_ = false;
     return false;
   }
-  away_ = false;
+  lost_ = Lost::No;
   open_ = true;
-  if (onOpened) onOpened();
+  if (!stalled_ && onOpened) onOpened();
   return true;
 }
 
 void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
-  // An operation that ran out of its time may still be stuck in the driver:
-  // the port is closed, so no new operation is started on it. A device that
-  // went away leaves a handle that never works again: it is closed, and the
-  // port waits for the device to come back.
-  if (status.error == SerialError::TimedOut && open_) {
-    close();
-    lost_ = true;
-  } else if (status.error == SerialError::Removed && open_) {
-    close();
-    away_ = true;
-    lastTry_ = SerialError::Removed;
+  // An operation that ran out of its time may still be stuck in the driver,
+  // and a device that went away leaves a handle that never works again:
+  // either way the handle is closed, so nothing new joins it, and the same
+  // port is opened afresh at the next write or read.
+  if (open_ && (status.error == SerialError::TimedOut || status.error == SerialError::Removed)) {
+    release();
+    lastTry_ = status.error;
+    if (status.error == SerialError::Removed) {
+      lost_ = Lost::Device;
+      stalled_ = false;
+    } else {
+      lost_ = Lost::Line;
+      if (op == PortFailure::Op::Write) stalled_ = true;
+    }
   }
   if (onFailure) onFailure(PortFailure{op, portName_, status});
 }

@@ -29,9 +29,9 @@ class ComAsync {
 
   void listPorts(const Value& = {});
   // Does nothing while a port is open. With the port point unlinked, port 1.
-  // While waiting for a device that went away (below), an open of its
-  // name tries that port again and keeps waiting if it is still away;
-  // another name ends the waiting.
+  // While a port lost by a failure (below) waits to be opened again, an
+  // open of its name tries that port again and keeps waiting if it still
+  // cannot be had; another name ends the waiting.
   void open(const Value& = {});
   // Also ends the waiting.
   void close(const Value& = {});
@@ -40,7 +40,7 @@ class ComAsync {
   void write(const Value& data);
   // Reads up to the count (integer, or the leading number of a text) of
   // bytes already waiting; onRead gets exactly the bytes read, and the empty
-  // text when the read fails or the port was lost (below). A port that is
+  // text when the read fails or the port is lost (below). A port that is
   // closed reads nothing and fires nothing.
   void read(const Value& count);
   void purgeInput(const Value& = {});
@@ -50,24 +50,32 @@ class ComAsync {
   void devicesChanged(const Value& = {});
 
   bool isOpen() const { return open_; }
-  bool waitingForDevice() const { return away_; }
+  // The port was lost because its device went away, and waits for it.
+  bool waitingForDevice() const { return lost_ == Lost::Device; }
+  // A write was given up on a line that took nothing, and no write has gone
+  // through since: nothing reaches the wire, whether or not the port is
+  // open again meanwhile.
+  bool lineStalled() const { return stalled_; }
 
   DataPoint port;
   EventPoint onPortFound;
   EventPoint onRead;
 
-  // Told when an open, write or read fails, and when an open succeeds. An
-  // operation that ran out of its time loses the port: it is closed, and
-  // until the next open or close it reads as nothing arrived.
+  // Told when an open, write or read fails, and when the port works again:
+  // an open succeeds, or after a stalled line a write goes through.
   //
-  // A write or read that fails because the device went away (a pulled USB
-  // adapter) closes the port too, and the element waits for the device:
-  // every write and read, and every notice of changed devices, first tries
-  // to open the same port again, and once that succeeds (onOpened) the
+  // A port is lost, closed and waited for, when an operation on it fails
+  // because the device went away (a pulled USB adapter) or runs out of its
+  // time (a line that takes nothing: an operation given up may still be
+  // stuck in the driver, so the handle is let go with it). Every write and
+  // read first tries to open the same port again, and so does every notice
+  // of changed devices while the device is away; once the open succeeds the
   // operation goes on as if nothing had happened. Meanwhile reads read as
   // nothing arrived and writes write nothing; a try that finds the port
-  // held by another program or refused is told, any other failed try says
-  // nothing new.
+  // held by another program or refused is told, and so is the first failed
+  // try after a stall (the line's failure no longer says why), any other
+  // failed try says nothing new. A stalled line opened again is told only
+  // once a write goes through: until then nothing has reached the wire.
   std::function<void(const PortFailure&)> onFailure;
   std::function<void()> onOpened;
 
@@ -76,15 +84,20 @@ class ComAsync {
   // is cancelled and the port lost.
   uint32_t writeBoundMs(size_t n) const;
   void fail(PortFailure::Op op, const SerialStatus& status);
-  // One try to open the port whose device went away; true when it is open.
+  // One try to open the lost port again; true when it is open.
   bool reopen();
+  // Closes the handle, whatever waits to be opened again.
+  void release();
+
+  // Why the port of portName_ was lost and waits to be opened again.
+  enum class Lost { No, Device, Line };
 
   SerialPort& serial_;
   PortList& ports_;
   LineSettings settings_;
   bool open_ = false;
-  bool lost_ = false;
-  bool away_ = false;  // waiting for the device of portName_ to come back
+  Lost lost_ = Lost::No;
+  bool stalled_ = false;
   SerialError lastTry_ = SerialError::None;
   std::string portName_;
 };

@@ -50,6 +50,8 @@ std::string timerFailureText() {
   return el::w1251("Не удалось запустить таймер: поиск не может работать.");
 }
 
+std::string stalledLineWord() { return el::w1251("Линия стоит"); }
+
 void PortStatus::show(Source source, const std::string& text) {
   source_ = source;
   if (text == text_) return;  // a search repeats its failure every tick

@@ -18,6 +18,9 @@ namespace serial {
 std::string failureText(const el::PortFailure& f, const std::string& systemText);
 // The sentence shown when a search's timer will not start, so it cannot tick.
 std::string timerFailureText();
+// The search's word for a line that takes nothing (ComAsync::lineStalled):
+// «Линия стоит», short enough for a search button.
+std::string stalledLineWord();
 
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);

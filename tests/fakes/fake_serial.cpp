@@ -39,13 +39,17 @@ SerialStatus FakeSerial::write(const std::string& bytes, uint32_t timeoutMs, siz
   SerialStatus r = call(Call::Write, "write " + std::to_string(bytes.size()));
   if (r.error == SerialError::TimedOut && clock_) clock_->advanceUs(int64_t(timeoutMs) * 1000);
   if (!r.ok()) return r;
+  bool stalls = room && *room < bytes.size();
+  size_t n = stalls ? *room : bytes.size();
+  if (room) *room -= n;
   int bitsPerByte = 1 + settings.dataBits + (settings.parity != Parity::None) +
                     (settings.stopBits == StopBits::Two ? 2 : 1);
   uint32_t baud = settings.baudRate ? settings.baudRate : 9600;
-  if (clock_) clock_->advanceUs(int64_t(bytes.size()) * bitsPerByte * 1000000 / baud);
-  bytesWritten.push_back(bytes);
-  if (loopback) input += bytes;
-  written = bytes.size();
+  if (clock_) clock_->advanceUs(stalls ? int64_t(timeoutMs) * 1000 : int64_t(n) * bitsPerByte * 1000000 / baud);
+  if (n) bytesWritten.push_back(bytes.substr(0, n));
+  if (loopback) input += bytes.substr(0, n);
+  written = n;
+  if (stalls) return {SerialError::TimedOut, 1460};
   return r;
 }
 

@@ -3,7 +3,8 @@
 // waiting input (loopback), and input can be made to wait with deliver().
 // Writes take the line's time on the FakeClock (start, data, parity and stop
 // bits a byte at the baud rate set), so whole searches run with realistic
-// timing; a write made to time out holds the clock for its whole bound.
+// timing; a write made to time out, or one the far end stops taking
+// (room), holds the clock for its whole bound.
 #pragma once
 #include <map>
 #include <optional>
@@ -36,6 +37,10 @@ class FakeSerial : public el::SerialPort {
   void fail(Call c, el::SerialError error, uint32_t code = 0) { failures[c] = {error, code}; }
   // What is written comes back as waiting input.
   bool loopback = false;
+  // How many more bytes the far end takes before it stops taking any (its
+  // process stopped, its buffer full): a write beyond them sends what
+  // fits, waits its whole bound and times out. Unset: it takes everything.
+  std::optional<size_t> room;
   // Whether the system's ports are COM numbers (false as on Linux).
   bool comNumberNames = true;
   bool comNumbers() const override { return comNumberNames; }
@@ -48,7 +53,7 @@ class FakeSerial : public el::SerialPort {
   std::vector<std::string> log;
   // The same lines, "serial " first, in the one trace (FakeToolkit::trace).
   std::vector<std::string>* trace = nullptr;
-  std::vector<std::string> bytesWritten;  // every completed write
+  std::vector<std::string> bytesWritten;  // what each write put on the line, if anything
   std::vector<uint32_t> writeBounds;      // the time-out given to every write
   std::string input;                      // received and not yet read
   bool isOpen() const { return open_; }

@@ -307,10 +307,11 @@ TEST_F(ComAsyncTest, AFailedWriteOrReadIsReportedAndThePortStaysOpen) {
 }
 
 // A write or read that ran out of its time may still be stuck in the
-// driver: the port is closed at once and nothing new is started on it, but
-// reads go on saying that nothing arrived until the user closes or opens.
-TEST_F(ComAsyncTest, AnOperationThatRanOutOfTimeLosesThePort) {
+// driver: its handle is let go at once, so nothing new joins it, and the
+// same port is opened afresh by the next write or read, which then goes on.
+TEST_F(ComAsyncTest, AnOperationThatRanOutOfTimeLetsThePortGoAndTheNextOneOpensItAgain) {
   for (Call stuck : {Call::Write, Call::Read}) {
+    SCOPED_TRACE(stuck == Call::Write ? "write" : "read");
     failures.clear();
     reads.clear();
     device.failures.clear();
@@ -323,30 +324,112 @@ TEST_F(ComAsyncTest, AnOperationThatRanOutOfTimeLosesThePort) {
     EXPECT_EQ(device.log.back(), "close");
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.waitingForDevice());
+    EXPECT_EQ(port.lineStalled(), stuck == Call::Write);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].status.error, SerialError::TimedOut);
     EXPECT_EQ(failures[0].op, stuck == Call::Write ? PortFailure::Op::Write : PortFailure::Op::Read);
 
+    // Notices do not touch it; the next write and read open it again first.
+    device.failures.clear();
     device.clearLog();
     reads.clear();
-    port.write(Value::text("12345"));
+    port.devicesChanged();
     port.purgeInput();
-    port.read(Value::integer(100));
-    port.read(Value::integer(100));
     EXPECT_TRUE(device.log.empty());
-    EXPECT_EQ(reads, std::vector<Value>(2, Value::text("")));
-    EXPECT_EQ(failures.size(), 1u);  // told once
-
-    port.close();  // as "Стоп" does: now closed like any other
-    reads.clear();
-    port.read(Value::integer(100));
-    EXPECT_TRUE(reads.empty());
-    EXPECT_TRUE(device.log.empty());
+    if (stuck == Call::Write) port.write(Value::text("12345"));
+    else port.read(Value::integer(100));
+    EXPECT_EQ(device.log, (Log{"open COM3", stuck == Call::Write ? "write 5" : "read 100"}));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(port.lineStalled());
+    EXPECT_EQ(failures.size(), 1u);  // nothing new to tell
+    port.close();
   }
-  // A new open starts afresh.
-  device.failures.clear();
-  openOn("COM3");
+}
+
+// The far end stops taking bytes, then takes them again. Each write waits
+// its bound once, lets the port go and leaves nothing behind to be sent
+// later; the next write or read opens the port again, and once the line
+// takes data the writes go through whole, by themselves.
+TEST_F(ComAsyncTest, AStalledLineIsOpenedAgainAtEachWriteOrReadAndFlowsAgainOnceItTakesData) {
+  const std::string block(325, '\0');
+  port.open();
+  device.room = 100;  // a block and a bit more than half go, then nothing
+  device.clearLog();
+  opened = 0;
+  for (int tick = 0; tick < 3; ++tick) {
+    port.write(Value::text(block));
+    port.read(Value::integer(100));
+  }
+  EXPECT_EQ(device.log, (Log{"write 325", "close", "open COM3", "read 100",  //
+                             "write 325", "close", "open COM3", "read 100",  //
+                             "write 325", "close", "open COM3", "read 100"}));
+  EXPECT_EQ(device.writeBounds, std::vector<uint32_t>(3, 1678));  // one wait of its bound each
+  EXPECT_EQ(device.bytesWritten, (std::vector<std::string>{block.substr(0, 100)}));
+  EXPECT_EQ(reads, std::vector<Value>(3, Value::text("")));
+  EXPECT_TRUE(port.lineStalled());
   EXPECT_TRUE(port.isOpen());
+  // The port is open again, but nothing reaches the wire: the stall's
+  // failure stays the last word, and the reopenings are not told.
+  EXPECT_EQ(opened, 0);
+  ASSERT_EQ(failures.size(), 3u);
+  for (const PortFailure& f : failures) EXPECT_EQ(f.status.error, SerialError::TimedOut);
+
+  device.room.reset();  // the far end reads again
+  device.clearLog();
+  port.write(Value::text(block));
+  EXPECT_EQ(device.log, (Log{"write 325"}));
+  EXPECT_EQ(device.bytesWritten.back(), block);  // a whole block, never the rest of the cut one
+  EXPECT_FALSE(port.lineStalled());
+  EXPECT_EQ(opened, 1);  // told once the line took the block
+  port.write(Value::text(block));
+  EXPECT_EQ(opened, 1);
+}
+
+// A stall, then the port cannot be opened again: the line no longer explains
+// anything, so the failed try is told, and the port waits as a device that
+// went away (device notices try it too).
+TEST_F(ComAsyncTest, APortThatCannotBeOpenedAfterAStallIsToldAndWaitedForAsADevice) {
+  port.open();
+  device.room = 0;
+  port.write(Value::text("12345"));
+  ASSERT_TRUE(port.lineStalled());
+  device.unplug("COM3");
+  failures.clear();
+  port.write(Value::text("12345"));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].op, PortFailure::Op::Open);
+  EXPECT_EQ(failures[0].status.error, SerialError::NotFound);
+  EXPECT_FALSE(port.lineStalled());
+  EXPECT_TRUE(port.waitingForDevice());
+  port.read(Value::integer(100));
+  EXPECT_EQ(failures.size(), 1u);  // and nothing new after that
+  device.addPort("COM3");
+  device.room.reset();
+  device.clearLog();
+  port.devicesChanged();
+  EXPECT_EQ(device.log, (Log{"open COM3"}));
+  EXPECT_TRUE(port.isOpen());
+}
+
+// Стоп, a pick of another port or the window closing end the waiting.
+TEST_F(ComAsyncTest, CloseOrAnotherPortEndsTheWaitingOfAStalledLine) {
+  for (bool another : {false, true}) {
+    SCOPED_TRACE(another ? "another port" : "close");
+    openOn("COM3");
+    device.room = 0;
+    port.write(Value::text("12345"));
+    ASSERT_TRUE(port.lineStalled());
+    device.clearLog();
+    if (another) openOn("COM4");
+    else port.close();
+    EXPECT_FALSE(port.lineStalled());
+    device.room.reset();
+    port.write(Value::text("1"));
+    port.read(Value::integer(1));
+    EXPECT_EQ(device.log, another ? (Log{"open COM4", "write 1", "read 1"}) : (Log{}));
+    port.close();
+  }
 }
 
 namespace {

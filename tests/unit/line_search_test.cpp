@@ -268,7 +268,8 @@ TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
 }
 
 // A port whose reads fail stays open; a pulled adapter's port is released
-// while its device is away; a read that ran out of its time loses the port.
+// while its device is away; a read that ran out of its time lets the port
+// go, and the next probe's write opens it again.
 // Whichever way the read fails, the needle must fall to 0 rather than go on
 // twitching, which would read as "RX found"; the failure shows on the port
 // label.
@@ -293,7 +294,12 @@ TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
     EXPECT_FALSE(s.GaugeTimer.running()) << int(e);
     EXPECT_EQ(rig.needle(), 0);
     EXPECT_TRUE(s.RxTimer.running());  // the search itself goes on
-    EXPECT_EQ(s.SerialPort.isOpen(), e == E::Other);
+    EXPECT_EQ(s.SerialPort.isOpen(), e != E::Removed);
+    if (e == E::TimedOut) {
+      auto closed = std::find(rig.line.log.begin(), rig.line.log.end(), "close");
+      ASSERT_NE(closed, rig.line.log.end());
+      EXPECT_EQ(*std::next(closed), "open COM3");
+    }
     EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kFailedColor);
     std::vector<int> after = rig.needleSteps(1500);
     EXPECT_EQ(after, std::vector<int>{0});
@@ -332,44 +338,66 @@ TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
 }
 
 // The far end stops taking bytes: a write would wait for the driver's
-// time-out (33.5 s for the block). The program gives it up at twice its time
-// on the line plus a second, shows why, and loses the port, so every later
-// tick and click is handled at once.
-TEST(TxSearch, AStalledLineIsGivenUpAtTheBoundAndTheWindowAnswersAgain) {
-  using Call = fake::FakeSerial::Call;
+// time-out (33.5 s for the block). The program gives each write up at twice
+// its time on the line plus a second, shows why, lets the port go and opens
+// it again at the next read or write, so the blocks flow again by
+// themselves once the far end reads again; no tick holds the loop longer
+// than one write's bound and the wait before the read.
+TEST(TxSearch, AStalledLineIsGivenUpEachTickAndTheBlocksFlowAgainOnceItTakesData) {
   SchemaRig rig;
   rig.ports({"COM3"});
   auto& s = rig.start();
-  rig.line.fail(Call::Write, el::SerialError::TimedOut, 1460);  // every write waits its whole bound
+  rig.line.room = 0;
   rig.click("Искать TX");
   double longest = 0;  // the longest the loop was held by one tick
-  for (int step = 0; step < 4 * 800 / 5; ++step) {
-    double before = rig.clock.nowMs();
-    rig.ui.runFor(5);
-    longest = std::max(longest, rig.clock.nowMs() - before);
-  }
-  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>{1678});  // 2 x 338.6 ms + 1 s
-  EXPECT_EQ(rig.line.log, (std::vector<std::string>{"open COM3", "write 325", "close"}));
-  EXPECT_FALSE(s.SerialPort.isOpen());
-  // The stalled tick: the write's bound, then the wait before the read.
+  auto run = [&](double ms) {
+    for (double t = 0; t < ms; t += 5) {
+      double before = rig.clock.nowMs();
+      rig.ui.runFor(5);
+      longest = std::max(longest, rig.clock.nowMs() - before);
+    }
+  };
+  run(10000);
+  size_t ticks = rig.line.writeBounds.size();
+  EXPECT_GE(ticks, 3u);
+  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>(ticks, 1678));  // 2 x 338.6 ms + 1 s
+  // Each tick: the write, its port let go, opened again by the read.
+  std::vector<std::string> expected{"open COM3"};
+  for (size_t i = 0; i < ticks; ++i)
+    expected.insert(expected.end(), {"write 325", "close", "open COM3", "read 100"});
+  EXPECT_EQ(rig.line.log, expected);
+  EXPECT_TRUE(rig.line.bytesWritten.empty());
   EXPECT_GE(longest, 1678.0);
   EXPECT_LT(longest, 1678.0 + 200.0 + 10.0);  // and at most one loop step of 5 ms
   fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(label->textColor, serial::kFailedColor);
   EXPECT_EQ(el::utf8From1251(label->tooltip), "Ошибка записи в порт COM3: линия не принимает данные.");
-  EXPECT_TRUE(s.TxTimer.running());  // the search goes on ticking, writing nothing
+  EXPECT_TRUE(s.SerialPort.lineStalled());
+  EXPECT_TRUE(s.TxTimer.running());
 
+  // The far end reads again: the next tick's block goes out whole.
+  rig.line.room.reset();
+  rig.line.clearLog();
+  run(2 * 1678 + 800);
+  ASSERT_FALSE(rig.line.bytesWritten.empty());
+  EXPECT_EQ(rig.line.bytesWritten[0], kBlock);
+  EXPECT_FALSE(s.SerialPort.lineStalled());
+  EXPECT_EQ(label->textColor, serial::kNormalTextColor);
+  EXPECT_TRUE(label->tooltip.empty());
+
+  // Stalled again, Стоп ends the search and the waiting: nothing is opened
+  // or written after it.
+  rig.line.room = 0;
+  run(3000);
+  ASSERT_TRUE(s.SerialPort.lineStalled());
   rig.click("Стоп");
   EXPECT_FALSE(s.TxTimer.running());
-  EXPECT_TRUE(rig.button("Искать TX"));
-  EXPECT_EQ(rig.line.log.size(), 3u);
-
-  // Once the line takes data again, a new search works and clears the failure.
-  rig.line.failures.clear();
-  rig.click("Искать TX");
-  rig.ui.runFor(801);
-  EXPECT_EQ(rig.line.bytesWritten, std::vector<std::string>{kBlock});
-  EXPECT_TRUE(label->tooltip.empty());
+  EXPECT_FALSE(rig.line.isOpen());
+  EXPECT_FALSE(s.SerialPort.lineStalled());
+  rig.line.clearLog();
+  rig.line.room.reset();
+  run(3000);
+  EXPECT_TRUE(rig.line.log.empty());
 }
 
 TEST(Stop, InEveryStateClosesThePortAndZeroesTheGauge) {
