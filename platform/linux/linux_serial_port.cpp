@@ -22,11 +22,13 @@ using el::SerialStatus;
 
 SerialStatus fail(SerialError error, int code) { return {error, static_cast<uint32_t>(code)}; }
 
-// Why an open failed. EIO and ENXIO at open mean no hardware answers behind
-// the node (a UART that is not there, an adapter being pulled).
+// Why an open failed. Only a node that is not there is "not found"; EIO,
+// ENXIO and ENODEV (no hardware answers behind the node: a UART that is not
+// there, an adapter being pulled, /dev/tty without a terminal) keep their
+// own words.
 SerialStatus openFailure(int e) {
   switch (e) {
-    case ENOENT: case ENOTDIR: case ENODEV: case ENXIO: case EIO: return fail(SerialError::NotFound, e);
+    case ENOENT: case ENOTDIR: return fail(SerialError::NotFound, e);
     case EACCES: case EPERM: return fail(SerialError::AccessDenied, e);
     case EBUSY: return fail(SerialError::InUse, e);
     default: return fail(SerialError::Other, e);
@@ -109,7 +111,7 @@ const char* russianText(uint32_t code) {
     case ENOENT: return "нет такого устройства";
     case ENOTDIR: return "нет такого пути";
     case ENODEV: return "устройство отсутствует";
-    case ENXIO: return "устройство не подключено";
+    case ENXIO: return "устройство не отвечает";
     case EACCES:
     case EPERM:
       return "нет прав на доступ к порту: добавьте пользователя в группу dialout "
@@ -229,12 +231,18 @@ class LinuxSerialPort : public el::SerialPort {
   static SerialStatus setUp(int fd, const el::LineSettings& settings) {
     termios tio;
     if (tcgetattr(fd, &tio) != 0) return openFailure(errno);
-    // The exclusive mode keeps other users' programs out, but not root's:
-    // so a port another program holds exclusively, or has locked, counts as
-    // in use here whoever runs this one.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return fail(SerialError::InUse, EBUSY);
+    // Whether another program holds the port is decided by a lock on the
+    // device, as tio and picocom take it: the kernel lets it go when its
+    // holder dies, however it dies. The exclusive mode, set below, keeps
+    // other users' programs from even opening the port, but it outlives a
+    // killed holder on a pseudo-terminal whose other side lives on: with
+    // the lock free, a mode found set is such a leftover, and taken over.
+    // (Only root gets this far on a port in exclusive mode.) Where the
+    // device takes no lock at all, the mode alone decides.
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno == EWOULDBLOCK) return fail(SerialError::InUse, EBUSY);
     int exclusive = 0;
-    if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) return fail(SerialError::InUse, EBUSY);
+    if (!locked && ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) return fail(SerialError::InUse, EBUSY);
     if (ioctl(fd, TIOCEXCL) != 0) return openFailure(errno);
     int e = setLine(fd, settings);
     if (!e) e = setModemLines(fd, settings.dtr, settings.rts);

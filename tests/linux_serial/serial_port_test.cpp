@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -285,7 +289,15 @@ TEST(OpenFailure, EachFailureSaysWhy) {
   std::ofstream(dir / "file.bin") << "data";
   mkdir((dir / "folder").c_str(), 0755);
   mkfifo((dir / "fifo").c_str(), 0600);
-  lnx::PortDirectory directory({dir / "absent0", "/dev/null", dir / "file.bin", dir / "folder", dir / "fifo"});
+  // A node nothing answers behind: opening a socket says "no such device or
+  // address", as /dev/tty does without a terminal.
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", (dir / "socket").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  lnx::PortDirectory directory(
+      {dir / "absent0", "/dev/null", dir / "file.bin", dir / "folder", dir / "fifo", dir / "socket"});
   auto port = lnx::makeLinuxSerialPort(directory);
   struct Case {
     const char* name;
@@ -299,6 +311,7 @@ TEST(OpenFailure, EachFailureSaysWhy) {
       {"file.bin", status(SerialError::Other, ENOTTY), "это не последовательный порт"},
       {"fifo", status(SerialError::Other, ENOTTY), "это не последовательный порт"},
       {"folder", status(SerialError::Other, EISDIR), "не последовательный порт"},
+      {"socket", status(SerialError::Other, ENXIO), "устройство не отвечает"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,6 +323,7 @@ TEST(OpenFailure, EachFailureSaysWhy) {
   }
   std::ifstream file(dir / "file.bin");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "data");
+  close(sock);
 }
 
 TEST(OpenFailure, PermissionDeniedNamesTheDialoutGroup) {
@@ -327,8 +341,10 @@ TEST(OpenFailure, PermissionDeniedNamesTheDialoutGroup) {
   EXPECT_NE(words.find("dialout"), std::string::npos) << words;
 }
 
-// A port someone else holds is in use, whoever holds it and however; once
-// it is let go, anyone may open it again.
+// A port someone else holds is in use, whoever holds it and however, with
+// one exception: the exclusive mode without a lock, which is what a killed
+// holder leaves behind, stops everyone but root, and root takes the port
+// over. Once it is let go, anyone may open it again.
 TEST(InUse, APortHeldElsewhereIsInUseUntilLetGo) {
   PtyPair pair;
   ASSERT_TRUE(pair.ok());
@@ -342,6 +358,7 @@ TEST(InUse, APortHeldElsewhereIsInUseUntilLetGo) {
   struct Holder {
     const char* what;
     std::function<std::function<void()>()> hold;  // takes the port; gives what lets it go
+    bool rootTakesIt;
   };
   auto holdByProgram = [&] {
     auto port = std::make_shared<std::unique_ptr<el::SerialPort>>(lnx::makeLinuxSerialPort(directory));
@@ -359,20 +376,74 @@ TEST(InUse, APortHeldElsewhereIsInUseUntilLetGo) {
     });
   };
   Holder holders[] = {
-      {"this program", holdByProgram},
-      {"a program in exclusive mode", [&] { return holdByFd(true, false); }},
-      {"a program holding a lock", [&] { return holdByFd(false, true); }},
+      {"this program", holdByProgram, false},
+      {"a program in exclusive mode", [&] { return holdByFd(true, false); }, true},
+      {"a program holding a lock", [&] { return holdByFd(false, true); }, false},
   };
   for (const Holder& h : holders) {
     SCOPED_TRACE(h.what);
     std::function<void()> letGo = h.hold();
-    EXPECT_EQ(openHere(), status(SerialError::InUse, EBUSY));
     EXPECT_EQ(openUnprivileged(), status(SerialError::InUse, EBUSY));
+    EXPECT_EQ(openHere(), h.rootTakesIt && geteuid() == 0 ? SerialStatus{} : status(SerialError::InUse, EBUSY));
     letGo();
     EXPECT_EQ(openUnprivileged(), SerialStatus{});
     EXPECT_EQ(openHere(), SerialStatus{});
   }
   EXPECT_NE(utf8(lnx::makeLinuxSerialPort(directory)->errorText(EBUSY)).find("занят"), std::string::npos);
+}
+
+// A program that held the port and was killed: the kernel lets its lock
+// go, but on a pseudo-terminal whose other side lives on its exclusive mode
+// stays set. The next open takes the port all the same, while a live holder
+// in another process still shuts this one out.
+TEST(InUse, APortWhoseHolderWasKilledIsTakenWhileALiveHolderKeepsIt) {
+  PtyPair pair;
+  ASSERT_TRUE(pair.ok());
+  std::string node = pair.nodeA();
+  ASSERT_EQ(chmod(node.c_str(), 0666), 0);
+  lnx::PortDirectory directory({node});
+  const std::string name = nameOf(directory, node);
+  auto openHere = [&] { return lnx::makeLinuxSerialPort(directory)->open(name, kProgramLine); };
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {  // opens the port as the program does, and keeps it until killed
+    auto port = lnx::makeLinuxSerialPort(directory);
+    char opened = port->open(name, kProgramLine).ok() ? 'y' : 'n';
+    if (write(ready[1], &opened, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  char opened = 0;
+  ASSERT_EQ(read(ready[0], &opened, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(opened, 'y');
+  EXPECT_EQ(openHere(), status(SerialError::InUse, EBUSY));
+  EXPECT_EQ(asUnprivileged(openHere), status(SerialError::InUse, EBUSY));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+
+  if (geteuid() != 0)
+    GTEST_SKIP() << "the kernel lets only root open a tty whose exclusive mode a killed holder left; "
+                    "run the tests as root to see it taken over";
+  int fd = open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int exclusive = 0;
+  EXPECT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  close(fd);
+  ASSERT_TRUE(exclusive) << "the killed holder left no exclusive mode behind: nothing to take over";
+  EXPECT_EQ(asUnprivileged(openHere), status(SerialError::InUse, EBUSY));  // the kernel's refusal
+
+  auto port = lnx::makeLinuxSerialPort(directory);
+  ASSERT_EQ(port->open(name, kProgramLine), SerialStatus{});
+  // It is this program's now: held against others, and carrying data.
+  EXPECT_EQ(openHere(), status(SerialError::InUse, EBUSY));
+  size_t written = 0;
+  EXPECT_EQ(port->write("12345", 1000, written), SerialStatus{});
+  port->close();
+  EXPECT_EQ(asUnprivileged(openHere), SerialStatus{});  // and its mode is cleared on closing
 }
 
 }  // namespace
