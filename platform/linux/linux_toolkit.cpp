@@ -1,8 +1,11 @@
 #include "platform/linux/linux_toolkit.h"
 
 #include <glib-unix.h>
+#include <signal.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_dib.h"
@@ -123,6 +126,29 @@ gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer form) {
   return FALSE;
 }
 
+// SIGTERM, SIGINT and SIGHUP (a shutdown, Ctrl+C, a closed terminal) close
+// the main form as its close box does, from the loop: the program stops
+// its search, releases the port with its exclusive mode and exits 0,
+// rather than dying with the mode left set. The sources go with the window.
+void closeOnSignals(GtkWidget* window, Form* form) {
+  auto* ids = new std::vector<guint>;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    ids->push_back(g_unix_signal_add(
+        sig,
+        [](gpointer f) -> gboolean {
+          onDelete(nullptr, nullptr, f);
+          return G_SOURCE_CONTINUE;
+        },
+        form));
+  g_signal_connect_data(
+      window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer p) {
+        auto* sources = static_cast<std::vector<guint>*>(p);
+        for (guint id : *sources) g_source_remove(id);
+        sources->clear();
+      }),
+      ids, [](gpointer p, GClosure*) { delete static_cast<std::vector<guint>*>(p); }, GConnectFlags(0));
+}
+
 template <class W>
 void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions& o) {
   wrapper.bounds_ = o.bounds;
@@ -137,9 +163,30 @@ void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions
 
 }  // namespace
 
+// Which display GTK was asked for, and by what, for the message when none
+// opens. GTK gives no reason of its own beyond "cannot open display".
+std::string displayAsked() {
+  std::string out;
+  auto add = [&out](const char* what, const char* value) {
+    if (!value || !*value) return;
+    out += (out.empty() ? "" : ", ") + std::string(what) + "=\"" + value + '"';
+  };
+  add("--display", gdk_get_display_arg_name());
+  if (!gdk_get_display_arg_name()) add("DISPLAY", g_getenv("DISPLAY"));
+  add("WAYLAND_DISPLAY", g_getenv("WAYLAND_DISPLAY"));
+  add("GDK_BACKEND", g_getenv("GDK_BACKEND"));
+  return out;
+}
+
 bool startGtk(int* argc, char*** argv) {
   if (!gtk_init_check(argc, argv)) {
-    std::fprintf(stderr, "txrx-finder: cannot open the display (is DISPLAY set?)\n");
+    std::string asked = displayAsked();
+    if (asked.find("DISPLAY") == std::string::npos && asked.find("--display") == std::string::npos)
+      std::fprintf(stderr, "txrx-finder: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set%s%s\n",
+                   asked.empty() ? "" : "; ", asked.c_str());
+    else
+      std::fprintf(stderr, "txrx-finder: cannot open the display (%s): no display server answers there or it refuses this program\n",
+                   asked.c_str());
     return false;
   }
   installStyle();
@@ -232,6 +279,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), f);
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
+  if (!ownerWindow) closeOnSignals(window, f);  // the main form
   form->moveTo(o.bounds.left, o.bounds.top);
   return form;
 }
