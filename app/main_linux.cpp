@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/version.h"
 #include "platform/linux/device_options.h"
 #include "platform/linux/linux_inspect.h"
 #include "platform/linux/linux_serial.h"
@@ -25,10 +26,36 @@ std::string commandLine(int argc, char** argv) {
   return line;
 }
 
+const char kUsage[] =
+    "Использование: txrx-finder [--device ПУТЬ]... [/ih]\n"
+    "Поиск проводов TX и RX кабеля USB-UART для прошивки: поиск TX шлёт блок\n"
+    "нулевых байтов каждые 800 мс (светодиод пробника мигает на проводе TX),\n"
+    "поиск RX ловит эхо пробного текста (стрелка дёргается на проводе RX).\n"
+    "\n"
+    "  --device ПУТЬ  добавить в список портов устройство, которого в нём нет\n"
+    "                 (например /dev/ttyXRUSB0 или псевдотерминал); можно\n"
+    "                 указать несколько раз\n"
+    "  /ih            первым параметром: окно сведений о программе\n"
+    "  --help         эта справка\n"
+    "  --version      версия программы\n"
+    "\n"
+    "Порт открывается на 9600 бод, 8N1. Нужны права на порт: пользователь в\n"
+    "группе dialout (sudo usermod -aG dialout $USER, затем войти снова).\n"
+    "Подробнее: man txrx-finder.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   lnx::DeviceOptions options = lnx::parseDeviceOptions(argc, argv);
+  // Answered before GTK starts: no display is needed for them.
+  if (options.request == lnx::DeviceOptions::Request::Help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.request == lnx::DeviceOptions::Request::Version) {
+    std::printf("txrx-finder %s\n", TXRX_VERSION);
+    return 0;
+  }
   if (!options.error.empty()) {
     std::fprintf(stderr, "txrx-finder: %s\n", options.error.c_str());
     return 2;

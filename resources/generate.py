@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the program's embedded resources next to this script.
+"""Writes the program's embedded resources next to this script, and the
+desktop's icons (the same art) into packaging/icons/.
 
 Standard library only, and deterministic: every run gives the same bytes, so
 the generated files can be committed and checked for drift with git.
@@ -11,12 +12,14 @@ import math
 import os
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ICONS = os.path.join(HERE, "..", "packaging", "icons")
 
 
-def write(name, data):
-    with open(os.path.join(HERE, name), "wb") as f:
+def write(name, data, folder=HERE):
+    with open(os.path.join(folder, name), "wb") as f:
         f.write(data)
 
 
@@ -114,46 +117,77 @@ def twitch_sound():
 
 
 # --- icon --------------------------------------------------------------------
+#
+# One art, drawn analytically in a 24 x 24 unit square, so every size is
+# rendered from the same shapes rather than scaled from pixels. The 24-pixel
+# image of the Windows icon is the classic one: opaque, on white. Every other
+# image is transparent outside the bezel; at 24 pixels over white it gives
+# the classic image back.
 
 ICON_SIZE = 24
+# The Windows icon group; the classic 24-pixel image comes first so that it
+# stays icon image 1.
+WINDOWS_ICON_SIZES = (24, 16, 20, 32, 40, 48, 64, 256)
+# The larger images are PNG (Windows Vista and later read PNG at any size):
+# a third of the bytes of an uncompressed 32-bit bitmap.
+WINDOWS_PNG_FROM = 32
+# The hicolor theme's sizes for the desktop's menus, docks and task switchers.
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+DARK = (0.12, 0.14, 0.18)
+HUB_LIGHT = (0.55, 0.57, 0.6)
+DIAL_EDGE = (0.86, 0.87, 0.9)
+ARC_GREEN, ARC_YELLOW, ARC_RED = (0.05, 0.66, 0.2), (0.98, 0.8, 0.05), (0.86, 0.1, 0.1)
+BEZEL_R, DIAL_R = 11.6, 10.4
+ARC_R0, ARC_R1 = 6.3, 9.0
+NEEDLE_ANGLE = 50.0
+NEEDLE_BACK, NEEDLE_LEN, NEEDLE_HALF, NEEDLE_TAPER = 2.0, 9.2, 1.15, 0.085
+HUB_R = 1.9
 
 
-def gauge_icon_pixel(x, y):
-    """Colour of the gauge icon at point (x, y), y downwards, 24 x 24 units."""
+def gauge_icon_sample(x, y):
+    """Colour of the gauge art at point (x, y), y downwards, 24 x 24 units; None outside it."""
     cx, cy = 12.0, 12.0
     dx, dy = x - cx, y - cy
     r = math.hypot(dx, dy)
     white = (1.0, 1.0, 1.0)
-    if r > 11.6:
-        return white
-    if r > 10.4:
+    if r > BEZEL_R:
+        return None
+    if r > DIAL_R:
         # bezel: a grey ring lit from above, so the white dial stands off the white ground
         shade = 0.62 - 0.22 * (dy / r)
         return (shade * 0.97, shade * 0.98, shade)
     # dial face: white, a touch darker towards the bezel
-    c = mix(white, (0.86, 0.87, 0.9), smoothstep(7.5, 10.4, r))
-    # scale arc: 240 degrees through the top, green on the left to red on the right
+    c = mix(white, DIAL_EDGE, smoothstep(7.5, DIAL_R, r))
+    # scale arc: 270 degrees through the top, green on the left to red on the right
     ang = math.degrees(math.atan2(-dy, dx))  # 0 = right, 90 = up
     sweep = (225.0 - ang) % 360.0  # 0 at the lower left end
-    if 6.3 <= r <= 9.0 and sweep <= 270.0:
-        t = sweep / 270.0
-        if t < 0.5:
-            arc = mix((0.05, 0.66, 0.2), (0.98, 0.8, 0.05), t / 0.5)
-        else:
-            arc = mix((0.98, 0.8, 0.05), (0.86, 0.1, 0.1), (t - 0.5) / 0.5)
-        c = arc
+    if ARC_R0 <= r <= ARC_R1 and sweep <= 270.0:
+        c = arc_colour(sweep / 270.0)
     # needle: a tapered dark blade from the hub towards the upper right
-    na = math.radians(50.0)
+    na = math.radians(NEEDLE_ANGLE)
     ux, uy = math.cos(na), -math.sin(na)
     along = dx * ux + dy * uy
     across = abs(-dx * uy + dy * ux)
-    if -2.0 <= along <= 9.2 and across <= 1.15 - 0.085 * max(0.0, along):
-        c = (0.12, 0.14, 0.18)
-    if r <= 1.9:
-        c = (0.12, 0.14, 0.18)
+    if -NEEDLE_BACK <= along <= NEEDLE_LEN and across <= NEEDLE_HALF - NEEDLE_TAPER * max(0.0, along):
+        c = DARK
+    if r <= HUB_R:
+        c = DARK
         if math.hypot(dx + 0.5, dy + 0.5) < 0.6:
-            c = (0.55, 0.57, 0.6)
+            c = HUB_LIGHT
     return c
+
+
+def arc_colour(t):
+    """The scale's colour at t, 0 at its green end to 1 at its red end."""
+    if t < 0.5:
+        return mix(ARC_GREEN, ARC_YELLOW, t / 0.5)
+    return mix(ARC_YELLOW, ARC_RED, (t - 0.5) / 0.5)
+
+
+def gauge_icon_pixel(x, y):
+    """The art on a white ground, as the classic icon shows it."""
+    return gauge_icon_sample(x, y) or (1.0, 1.0, 1.0)
 
 
 def icon_pixels():
@@ -174,9 +208,35 @@ def icon_pixels():
     return rows
 
 
-def icon_file(rows):
-    """One 24-bit image with an all-zero mask (fully opaque)."""
-    size = ICON_SIZE
+def icon_rgba(size):
+    """size x size rows of (r, g, b, a) bytes, top row first: the art scaled
+    to size, transparent outside the bezel, edges supersampled."""
+    ss = 8 if size <= 64 else 4
+    scale = ICON_SIZE / size
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0]
+            hits = 0
+            for sy in range(ss):
+                for sx in range(ss):
+                    c = gauge_icon_sample((px + (sx + 0.5) / ss) * scale, (py + (sy + 0.5) / ss) * scale)
+                    if c is not None:
+                        hits += 1
+                        for k in range(3):
+                            acc[k] += c[k]
+            if hits == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(byte(a / hits) for a in acc) + (byte(hits / (ss * ss)),))
+        rows.append(row)
+    return rows
+
+
+def icon_image_24bit(rows):
+    """A 24-bit icon image (bitmap header, colour, mask) with an all-zero mask: fully opaque."""
+    size = len(rows)
     colour = bytearray()
     for row in reversed(rows):  # bottom-up
         for r, g, b in row:
@@ -185,10 +245,146 @@ def icon_file(rows):
     mask = bytes(mask_stride * size)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0,
                          len(colour) + len(mask), 0, 0, 0, 0)
-    image = header + bytes(colour) + mask
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), 6 + 16)
-    return directory + entry + image
+    return header + bytes(colour) + mask
+
+
+def icon_image_32bit(rows):
+    """A 32-bit icon image with its own alpha; the mask marks the fully transparent
+    pixels for readers that ignore alpha."""
+    size = len(rows)
+    colour = bytearray()
+    for row in reversed(rows):
+        for r, g, b, a in row:
+            colour += bytes((b, g, r, a))
+    mask_stride = ((size + 31) // 32) * 4
+    mask = bytearray(mask_stride * size)
+    for y, row in enumerate(reversed(rows)):
+        for x, px in enumerate(row):
+            if px[3] == 0:
+                mask[y * mask_stride + x // 8] |= 0x80 >> (x % 8)
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
+                         len(colour) + len(mask), 0, 0, 0, 0)
+    return header + bytes(colour) + bytes(mask)
+
+
+def ico_file(images):
+    """An .ico file of (size, bits per pixel, image bytes) entries, in the given order."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, bits, image in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, bits, len(image), offset)
+        data += image
+        offset += len(image)
+    return directory + entries + data
+
+
+def windows_icon():
+    images = []
+    for size in WINDOWS_ICON_SIZES:
+        if size == ICON_SIZE:
+            images.append((size, 24, icon_image_24bit(icon_pixels())))
+        elif size >= WINDOWS_PNG_FROM:
+            images.append((size, 32, png_file(icon_rgba(size))))
+        else:
+            images.append((size, 32, icon_image_32bit(icon_rgba(size))))
+    return ico_file(images)
+
+
+def png_file(rows):
+    """An 8-bit RGBA PNG, each row with the filter that makes it smallest.
+    (A 256-colour palette saved half the bytes but banded the scale.)"""
+    h, w = len(rows), len(rows[0])
+    bpp = 4
+    prev = bytes(w * bpp)
+    raw = bytearray()
+    for row in rows:
+        cur = bytes(c for px in row for c in px)
+        best = None
+        for kind in range(5):
+            out = bytearray(len(cur))
+            for i, v in enumerate(cur):
+                a = cur[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                if kind == 0:
+                    pred = 0
+                elif kind == 1:
+                    pred = a
+                elif kind == 2:
+                    pred = b
+                elif kind == 3:
+                    pred = (a + b) // 2
+                else:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    pred = a if pa <= pb and pa <= pc else b if pb <= pc else c
+                out[i] = (v - pred) & 0xFF
+            cost = sum(v if v < 128 else 256 - v for v in out)
+            if best is None or cost < best[0]:
+                best = (cost, kind, out)
+        raw.append(best[1])
+        raw += best[2]
+        prev = cur
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def svg_colour(c):
+    return "#%02x%02x%02x" % tuple(byte(v) for v in c)
+
+
+def icon_svg():
+    """The same art as a scalable image, from the same constants: the bezel's
+    light from above as a gradient, the dial's darkening edge as a radial one,
+    the scale as 2-degree slices of its colour ramp (SVG has no conic gradient)."""
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">',
+           "<defs>",
+           # the bezel's shade runs with dy / r from 0.84 at the top to 0.40 at the bottom
+           '<linearGradient id="bezel" x1="0" y1="0.4" x2="0" y2="23.6" gradientUnits="userSpaceOnUse">',
+           '<stop offset="0" stop-color="%s"/>' % svg_colour((0.84 * 0.97, 0.84 * 0.98, 0.84)),
+           '<stop offset="1" stop-color="%s"/>' % svg_colour((0.40 * 0.97, 0.40 * 0.98, 0.40)),
+           "</linearGradient>",
+           '<radialGradient id="dial" cx="12" cy="12" r="%g" gradientUnits="userSpaceOnUse">' % DIAL_R]
+    for k in range(9):
+        r = 7.5 + (DIAL_R - 7.5) * k / 8
+        out.append('<stop offset="%.4f" stop-color="%s"/>' % (
+            r / DIAL_R, svg_colour(mix((1.0, 1.0, 1.0), DIAL_EDGE, smoothstep(7.5, DIAL_R, r)))))
+    out += ["</radialGradient>", "</defs>",
+            '<circle cx="12" cy="12" r="%g" fill="url(#bezel)"/>' % BEZEL_R,
+            '<circle cx="12" cy="12" r="%g" fill="url(#dial)"/>' % DIAL_R]
+    steps = 135
+    for k in range(steps):
+        a0 = math.radians(225.0 - 270.0 * k / steps)
+        # each slice runs on under the next one, so that no seam of their
+        # antialiased edges lets the dial show through
+        a1 = math.radians(225.0 - 270.0 * min(k + 2, steps) / steps)
+        pts = []
+        for r, a in ((ARC_R1, a0), (ARC_R1, a1), (ARC_R0, a1), (ARC_R0, a0)):
+            pts.append((12.0 + r * math.cos(a), 12.0 - r * math.sin(a)))
+        d = "M%.3f %.3fA%g %g 0 0 1 %.3f %.3fL%.3f %.3fA%g %g 0 0 0 %.3f %.3fZ" % (
+            pts[0] + (ARC_R1, ARC_R1) + pts[1] + pts[2] + (ARC_R0, ARC_R0) + pts[3])
+        out.append('<path d="%s" fill="%s"/>' % (d, svg_colour(arc_colour((k + 0.5) / steps))))
+    na = math.radians(NEEDLE_ANGLE)
+    ux, uy = math.cos(na), -math.sin(na)
+    vx, vy = -uy, ux
+
+    def at(along, across):
+        return "%.3f,%.3f" % (12.0 + ux * along + vx * across, 12.0 + uy * along + vy * across)
+
+    tip = NEEDLE_HALF - NEEDLE_TAPER * NEEDLE_LEN
+    needle = [at(-NEEDLE_BACK, -NEEDLE_HALF), at(0, -NEEDLE_HALF), at(NEEDLE_LEN, -tip),
+              at(NEEDLE_LEN, tip), at(0, NEEDLE_HALF), at(-NEEDLE_BACK, NEEDLE_HALF)]
+    out += ['<polygon points="%s" fill="%s"/>' % (" ".join(needle), svg_colour(DARK)),
+            '<circle cx="12" cy="12" r="%g" fill="%s"/>' % (HUB_R, svg_colour(DARK)),
+            '<circle cx="11.5" cy="11.5" r="0.6" fill="%s"/>' % svg_colour(HUB_LIGHT),
+            "</svg>", ""]
+    return "\n".join(out).encode("ascii")
 
 
 # --- wiring photograph -------------------------------------------------------
@@ -666,6 +862,10 @@ def bmp_file(rows):
 
 
 # --- manifest ----------------------------------------------------------------
+#
+# supportedOS: Windows 7, 8, 8.1 and 10/11 (one id for both), so that the
+# system runs the program without the compatibility layers it gives programs
+# written for older versions.
 
 MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
@@ -676,6 +876,14 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
       <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
     </dependentAssembly>
   </dependency>
+  <compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">
+    <application>
+      <supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>
+      <supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"/>
+      <supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>
+      <supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>
+    </application>
+  </compatibility>
 </assembly>
 """
 
@@ -690,7 +898,11 @@ def main():
     write("wave0.wav", tick_sound())
     write("wave1.wav", twitch_sound())
     write("manifest.xml", manifest())
-    write("icon0.ico", icon_file(icon_pixels()))
+    write("icon0.ico", windows_icon())
+    os.makedirs(ICONS, exist_ok=True)
+    for size in HICOLOR_SIZES:
+        write("txrx-finder-%d.png" % size, png_file(icon_rgba(size)), ICONS)
+    write("txrx-finder.svg", icon_svg(), ICONS)
     write("bitmap0.bmp", bmp_file(photo_pixels()))
     return 0
 

@@ -13,6 +13,8 @@ PACKAGES=(
   wine python3-pytest python3-xlib
   libgtk-3-dev libasound2-dev libudev-dev pkg-config fonts-liberation2 adwaita-icon-theme
   graphviz  # the wiring diagrams (tools/wiring)
+  dpkg-dev lintian desktop-file-utils appstream  # the Debian package (scripts/package.sh)
+  icoutils librsvg2-bin mmdebstrap  # the icon and package checks (tests/packaging)
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Everything CI checks: setup, the three builds, the host unit tests, the fuzz
+# Everything CI checks: setup, the three builds, the host unit tests, the
+# Debian package and the executable's resources, the fuzz
 # targets' short run, the Win32 serial port under Wine, the end-to-end checks
 # under Wine and of the native Linux program, and a one-minute soak run
 # (handles, GDI and USER objects and memory must stay flat).
@@ -9,6 +10,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 (cd build/host && ctest --output-on-failure -j2)
+# The Debian package, checked by lintian, desktop-file-validate and
+# appstreamcli as it is made, then what it and the Windows executable hold.
+# Its install into a fresh Debian root downloads for minutes: the release
+# runs that (scripts/release.sh).
+bash scripts/package.sh
+/usr/bin/python3 -m pytest -q -p no:cacheprovider tests/packaging/test_package.py tests/packaging/test_windows_exe.py
 bash tests/fuzz/run.sh --ci
 # The Win32 serial port against pseudo-terminals, in its own Wine prefix and
 # before the end-to-end run, so the two Wine servers never meet.

@@ -11,9 +11,15 @@ DeviceOptions parseDeviceOptions(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     std::string path;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0) {
+      if (out.request == DeviceOptions::Request::Run)
+        out.request = arg[2] == 'h' ? DeviceOptions::Request::Help : DeviceOptions::Request::Version;
+      continue;
+    }
     if (std::strcmp(arg, kOption) == 0) {
       if (i + 1 >= argc) {
-        out.error = "--device: после параметра нужен путь к устройству, например --device /dev/ttyUSB0";
+        if (out.error.empty())
+          out.error = "--device: после параметра нужен путь к устройству, например --device /dev/ttyUSB0";
         break;
       }
       path = argv[++i];
@@ -23,8 +29,8 @@ DeviceOptions parseDeviceOptions(int argc, const char* const* argv) {
       continue;
     }
     if (path.empty()) {
-      out.error = "--device: пустой путь к устройству";
-      break;
+      if (out.error.empty()) out.error = "--device: пустой путь к устройству";
+      continue;  // a --help or --version further on still counts
     }
     out.devices.push_back(path);
   }

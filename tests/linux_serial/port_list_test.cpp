@@ -271,4 +271,28 @@ TEST(DeviceOption, CollectsEveryDevicePath) {
   }
 }
 
+TEST(DeviceOption, HelpAndVersionAnywhereButAsADevicesPath) {
+  using Request = lnx::DeviceOptions::Request;
+  struct Case {
+    std::vector<const char*> argv;
+    Request request;
+  } cases[] = {
+      {{"txrx-finder", "--help"}, Request::Help},
+      {{"txrx-finder", "--version"}, Request::Version},
+      {{"txrx-finder", "--device", "/dev/ttyUSB0", "--version"}, Request::Version},
+      {{"txrx-finder", "--version", "--help"}, Request::Version},  // the first one wins
+      {{"txrx-finder", "--help", "--version"}, Request::Help},
+      {{"txrx-finder", "--device", "--help"}, Request::Run},  // a path that looks like an option
+      {{"txrx-finder", "--device=--version"}, Request::Run},
+      {{"txrx-finder", "/ih", "--help"}, Request::Help},
+      {{"txrx-finder", "--device=", "--help"}, Request::Help},  // asked for help despite the error
+      {{"txrx-finder", "--help", "--device"}, Request::Help},
+      {{"txrx-finder", "-h", "--Help", "-help", "--versions", "-V", "/?"}, Request::Run},
+  };
+  for (const Case& c : cases) {
+    lnx::DeviceOptions o = lnx::parseDeviceOptions(static_cast<int>(c.argv.size()), c.argv.data());
+    EXPECT_EQ(o.request, c.request) << c.argv[1];
+  }
+}
+
 }  // namespace

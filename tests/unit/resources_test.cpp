@@ -83,33 +83,83 @@ std::optional<std::string> ToCp1251(const std::string& utf8) {
   return out;
 }
 
-TEST(IconResource, IsOneOpaque24BitImageOf24By24) {
+struct IconEntry {
+  int size;  // 256 for the directory's 0
+  unsigned bits;
+  std::size_t offset, bytes;
+};
+
+// The directory of a whole .ico file, in its order.
+std::vector<IconEntry> IconDirectory(const Bytes& ico) {
+  std::vector<IconEntry> out;
+  for (std::size_t i = 0; i < U16(ico, 4); ++i) {
+    const std::size_t at = 6 + 16 * i;
+    out.push_back({ico.at(at) == 0 ? 256 : ico[at], U16(ico, at + 6), U32(ico, at + 12), U32(ico, at + 8)});
+  }
+  return out;
+}
+
+std::uint64_t Fnv1a(const std::uint8_t* data, std::size_t n) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ data[i]) * 0x100000001b3u;
+  return h;
+}
+
+TEST(IconResource, HoldsEverySizeOfTheArtWithTheClassic24PixelImageFirst) {
   const Bytes ico = ReadResource("icon0.ico");
-  ASSERT_EQ(ico.size(), 6u + 16u + 1864u);
   EXPECT_EQ(U16(ico, 0), 0u);  // reserved
   EXPECT_EQ(U16(ico, 2), 1u);  // icon, not cursor
-  EXPECT_EQ(U16(ico, 4), 1u);  // one image
-  EXPECT_EQ(ico[6], 24);       // width
-  EXPECT_EQ(ico[7], 24);       // height
-  EXPECT_EQ(ico[8], 0);        // no palette
-  EXPECT_EQ(U16(ico, 10), 1u);   // planes
-  EXPECT_EQ(U16(ico, 12), 24u);  // bits per pixel
-  EXPECT_EQ(U32(ico, 14), 1864u);
-  ASSERT_EQ(U32(ico, 18), 22u);
+  const std::vector<IconEntry> entries = IconDirectory(ico);
+  std::vector<int> sizes;
+  std::size_t end = 6 + 16 * entries.size();
+  for (const IconEntry& e : entries) {
+    SCOPED_TRACE(e.size);
+    sizes.push_back(e.size);
+    // the images follow the directory back to back and end with the file
+    ASSERT_EQ(e.offset, end);
+    end += e.bytes;
+    ASSERT_LE(end, ico.size());
+    const bool png = Tag(ico, e.offset) == "\x89PNG";
+    // Windows reads PNG images from Vista on; the small ones stay bitmaps
+    // and the largest must be PNG, or it alone would cost 256 KB
+    EXPECT_EQ(png, e.size >= 32);
+    if (png) {
+      EXPECT_EQ(Tag(ico, e.offset + 12), "IHDR");
+      const std::size_t w = e.offset + 16;  // IHDR's width and height, big-endian
+      EXPECT_EQ(ico[w] << 24 | ico[w + 1] << 16 | ico[w + 2] << 8 | ico[w + 3], e.size);
+      EXPECT_EQ(ico[w + 4] << 24 | ico[w + 5] << 16 | ico[w + 6] << 8 | ico[w + 7], e.size);
+      EXPECT_EQ(ico[e.offset + 25], 6) << "RGBA";
+    } else {
+      EXPECT_EQ(U32(ico, e.offset), 40u);
+      EXPECT_EQ(I32(ico, e.offset + 4), e.size);
+      EXPECT_EQ(I32(ico, e.offset + 8), 2 * e.size);  // colour plus mask
+      EXPECT_EQ(U16(ico, e.offset + 14), e.bits);
+      const std::size_t mask = static_cast<std::size_t>((e.size + 31) / 32 * 4 * e.size);
+      EXPECT_EQ(e.bytes, 40 + static_cast<std::size_t>(e.size * e.size) * e.bits / 8 + mask);
+    }
+  }
+  EXPECT_EQ(end, ico.size());
+  EXPECT_EQ(sizes, (std::vector<int>{24, 16, 20, 32, 40, 48, 64, 256}));
 
-  const std::size_t img = 22;
-  EXPECT_EQ(U32(ico, img), 40u);
-  EXPECT_EQ(I32(ico, img + 4), 24);
-  EXPECT_EQ(I32(ico, img + 8), 48);  // colour plus mask
+  // The first image, icon image 1, is the classic one, byte for byte: one
+  // 24 x 24, 24-bit image with an all-zero mask.
+  const IconEntry& classic = entries.at(0);
+  ASSERT_EQ(classic.bytes, 1864u);
+  EXPECT_EQ(ico[6 + 2], 0);  // no palette
+  EXPECT_EQ(U16(ico, 6 + 4), 1u);  // planes
+  EXPECT_EQ(classic.bits, 24u);
+  EXPECT_EQ(Fnv1a(&ico[classic.offset], classic.bytes), 0x36fc301e28ae3582u)
+      << "the classic 24-pixel image changed";
+
+  const std::size_t img = classic.offset;
   EXPECT_EQ(U16(ico, img + 12), 1u);
-  EXPECT_EQ(U16(ico, img + 14), 24u);
   EXPECT_EQ(U32(ico, img + 16), 0u);  // BI_RGB
   EXPECT_EQ(U32(ico, img + 32), 0u);  // no colour table
 
   // 1728 bytes of colour (rows of 72 bytes), then a 96-byte mask that must be
   // all zero, or parts of the icon would show the desktop through them
   const std::size_t colour = img + 40, mask = colour + 1728;
-  for (std::size_t i = mask; i < ico.size(); ++i) ASSERT_EQ(ico[i], 0) << "mask byte " << i - mask;
+  for (std::size_t i = mask; i < img + classic.bytes; ++i) ASSERT_EQ(ico[i], 0) << "mask byte " << i - mask;
 
   // a white background, a green and a red end of the scale and a dark needle
   auto pixel = [&](int x, int y) {  // y from the top; rows are stored bottom-up
@@ -131,6 +181,30 @@ TEST(IconResource, IsOneOpaque24BitImageOf24By24) {
   EXPECT_GE(green, 5);
   EXPECT_GE(red, 5);
   EXPECT_GE(dark, 5);
+}
+
+TEST(IconResource, TheSmallBitmapsAreTransparentRoundTheDialAndMaskedThere) {
+  const Bytes ico = ReadResource("icon0.ico");
+  for (const IconEntry& e : IconDirectory(ico)) {
+    if (e.bits != 32 || Tag(ico, e.offset) == "\x89PNG") continue;
+    SCOPED_TRACE(e.size);
+    const std::size_t colour = e.offset + 40, stride = static_cast<std::size_t>((e.size + 31) / 32 * 4);
+    const std::size_t mask = colour + static_cast<std::size_t>(e.size * e.size) * 4;
+    int opaque = 0;
+    for (int y = 0; y < e.size; ++y) {
+      for (int x = 0; x < e.size; ++x) {
+        const std::uint8_t alpha = ico[colour + static_cast<std::size_t>(y * e.size + x) * 4 + 3];
+        const bool masked = ico[mask + static_cast<std::size_t>(y) * stride + x / 8] & (0x80 >> (x % 8));
+        // readers that ignore alpha show exactly the fully transparent pixels as the desktop
+        ASSERT_EQ(masked, alpha == 0) << x << "," << y;
+        opaque += alpha == 255;
+      }
+    }
+    // the corners are outside the round dial; its middle is solid
+    for (int corner : {0, e.size - 1, e.size * (e.size - 1), e.size * e.size - 1})
+      EXPECT_EQ(ico[colour + static_cast<std::size_t>(corner) * 4 + 3], 0);
+    EXPECT_GT(opaque, e.size * e.size / 2);
+  }
 }
 
 TEST(BitmapResource, Is224By200BottomUp32BitWithUnusedFourthByte) {
@@ -314,6 +388,15 @@ TEST(ManifestResource, AsksForCommonControls6AndNoDpiAwareness) {
         "</assembly>"}) {
     EXPECT_NE(xml.find(part), std::string::npos) << part;
   }
+  // Windows 7, 8, 8.1 and 10/11 (one id for the last two), inside the compatibility section
+  const std::size_t application = xml.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">");
+  ASSERT_NE(application, std::string::npos);
+  const std::size_t application_end = xml.find("</compatibility>");
+  for (const char* os : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                         "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {
+    const std::size_t at = xml.find(std::string("<supportedOS Id=\"{") + os + "}\"/>");
+    EXPECT_TRUE(at > application && at < application_end) << os;
+  }
   // the windows are laid out in fixed pixels and must be scaled by the system
   EXPECT_EQ(xml.find("dpiAware"), std::string::npos);
   EXPECT_EQ(xml.find("dpiAwareness"), std::string::npos);
@@ -372,15 +455,15 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
 
   const Bytes bmp = ReadResource("bitmap0.bmp");
   const Bytes ico = ReadResource("icon0.ico");
+  const std::vector<IconEntry> icons = IconDirectory(ico);
   struct Expected {
     std::string type, name;
     std::uint32_t language;
     Bytes data;
   };
   const std::uint32_t russian = 0x0419;
-  const std::vector<Expected> expected = {
+  std::vector<Expected> expected = {
       {"#2", "BITMAP0", russian, Bytes(bmp.begin() + 14, bmp.end())},  // without the file header
-      {"#3", "#1", russian, Bytes(ico.begin() + 22, ico.end())},
       {"#14", "ICON0", russian, {}},  // checked below
       {"#24", "#1", 0, ReadResource("manifest.xml")},
       {"#100", "STR1", russian, ReadResource("str1.txt")},
@@ -388,6 +471,12 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
       {"#100", "WAVE0", russian, ReadResource("wave0.wav")},
       {"#100", "WAVE1", russian, ReadResource("wave1.wav")},
   };
+  // each image of the file becomes icon image n, in the file's order
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    const auto at = ico.begin() + static_cast<std::ptrdiff_t>(icons[i].offset);
+    expected.push_back({"#3", "#" + std::to_string(i + 1), russian,
+                        Bytes(at, at + static_cast<std::ptrdiff_t>(icons[i].bytes))});
+  }
   ASSERT_EQ(entries.size(), expected.size());
   const Bytes* group_icon = nullptr;
   for (const Expected& want : expected) {
@@ -403,15 +492,21 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
       EXPECT_TRUE(found->data == want.data) << "size " << found->data.size() << ", file gives " << want.data.size();
     }
   }
-  // the group icon: one 24 x 24, 24-bit entry pointing at icon image 1
+  // the group icon: one 14-byte entry per image, pointing at icon image n;
+  // the first is the classic 24 x 24, 24-bit image 1
   const Bytes& group = *group_icon;
-  ASSERT_EQ(group.size(), 20u);
-  EXPECT_EQ(U16(group, 4), 1u);
+  ASSERT_EQ(group.size(), 6u + 14u * icons.size());
+  ASSERT_EQ(U16(group, 4), icons.size());
+  for (std::size_t i = 0; i < icons.size(); ++i) {
+    SCOPED_TRACE(icons[i].size);
+    const std::size_t at = 6 + 14 * i;
+    EXPECT_EQ(group[at] == 0 ? 256 : group[at], icons[i].size);
+    EXPECT_EQ(U16(group, at + 6), icons[i].bits);
+    EXPECT_EQ(U32(group, at + 8), icons[i].bytes);
+    EXPECT_EQ(U16(group, at + 12), i + 1);
+  }
   EXPECT_EQ(group[6], 24);
-  EXPECT_EQ(group[7], 24);
-  EXPECT_EQ(U16(group, 12), 24u);
-  EXPECT_EQ(U32(group, 14), 1864u);
-  EXPECT_EQ(U16(group, 18), 1u);
+  EXPECT_EQ(U32(group, 6 + 8), 1864u);
 }
 
 }  // namespace
