@@ -2,8 +2,23 @@
 # Builds the host tree (unit tests) into build/host, the Windows tree into
 # build/win and the native Linux tree into build/linux; the programs land in
 # dist/txrx-finder.exe and dist/txrx-finder.
+#   scripts/build.sh --native   only the native program, after installing only
+#                               what it needs (scripts/setup.sh --native)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The native Linux program (GTK 3): the program alone, size-optimised.
+build_native() {
+  cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DLINUX_PROGRAM=ON -DHOST_TESTS=OFF >/dev/null
+  cmake --build build/linux -j2
+}
+if [ "${1:-}" = --native ]; then
+  bash scripts/setup.sh --native
+  build_native
+  test -x dist/txrx-finder
+  echo "build: dist/txrx-finder"
+  exit 0
+fi
 
 bash scripts/setup.sh
 
@@ -13,9 +28,7 @@ cmake --build build/host -j2
 cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/win -j2
 
-# The native Linux program (GTK 3): the program alone, size-optimised.
-cmake -S . -B build/linux -DCMAKE_BUILD_TYPE=Release -DLINUX_PROGRAM=ON -DHOST_TESTS=OFF >/dev/null
-cmake --build build/linux -j2
+build_native
 
 # dist/ holds the one program and nothing else that could be mistaken for it.
 find dist -maxdepth 1 -name '*.exe' ! -name 'txrx-finder.exe' -delete

@@ -55,7 +55,12 @@ TXRX_EXE="$exe" TXRX_VERSION_FILE="$work/win/generated/version.txt" \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/packaging/test_windows_exe.py
 bash scripts/package.sh --build-dir "$work/linux" --out "$work/artifacts"
 deb="$work/artifacts/txrx-finder_${version}_amd64.deb"
-bash tests/packaging/install_test.sh "$deb"
+# The install test works in a chroot: the one step that needs root.
+if [ "$(id -u)" -eq 0 ]; then
+  bash tests/packaging/install_test.sh "$deb"
+else
+  sudo env E2E_DISPLAY_BASE="${E2E_DISPLAY_BASE:-60}" bash tests/packaging/install_test.sh "$deb"
+fi
 
 cp "$exe" "$work/artifacts/txrx-finder.exe"
 zip_name="txrx-finder-$version-windows-x64.zip"

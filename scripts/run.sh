@@ -29,6 +29,19 @@ if [ "$mode" = program ] && [ -z "${DISPLAY:-}" ]; then
   mode=demo
 fi
 
+# The native program on a display needs its own build only, and only the
+# compiler, CMake and the GTK, ALSA and udev development packages; Wine,
+# MinGW-w64 and the test tools come with --wine, the demo and the loopback.
+if [ "$runner" = native ] && [ "$mode" = program ]; then
+  bash scripts/build.sh --native
+  echo "run: DISPLAY=$DISPLAY" >&2
+  set +e
+  dist/txrx-finder "$@"
+  code=$?
+  echo "run: exit code $code" >&2
+  exit "$code"
+fi
+
 bash scripts/build.sh
 # shellcheck source=scripts/wine-env.sh
 . scripts/wine-env.sh
@@ -63,15 +76,10 @@ case "$mode" in
     /usr/bin/python3 scripts/demo.py --mode "$PROGRAM_MODE" --program "$PROGRAM" loopback "$@"
     code=$?
     ;;
-  program)
+  program)  # under Wine: the native program started above
     set +e
-    if [ "$runner" = wine ]; then
-      echo "run: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX" >&2
-      wine "$PROGRAM" "$@"
-    else
-      echo "run: DISPLAY=$DISPLAY" >&2
-      "$PROGRAM" "$@"
-    fi
+    echo "run: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX" >&2
+    wine "$PROGRAM" "$@"
     code=$?
     ;;
 esac

@@ -16,6 +16,18 @@ PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream  # the Debian package (scripts/package.sh)
   icoutils librsvg2-bin mmdebstrap  # the icon and package checks (tests/packaging)
 )
+# --native: only what the native program needs to be built and run (scripts/
+# run.sh on a display): on a minimal Debian 12, 208 MB of downloads and 833 MB
+# installed, against 639 MB and 3.2 GB for the whole list above (before the
+# packaging tools were added to it). Wine, MinGW-w64 and the test tools come
+# with the whole list: scripts/run.sh --wine, the demo, scripts/test.sh and
+# scripts/release.sh.
+NATIVE_PACKAGES=(cmake make g++ pkg-config python3 libgtk-3-dev libasound2-dev libudev-dev fonts-liberation2)
+native=0
+if [ "${1:-}" = --native ]; then
+  native=1
+  PACKAGES=("${NATIVE_PACKAGES[@]}")
+fi
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8
 
@@ -25,7 +37,7 @@ for p in "${PACKAGES[@]}"; do
 done
 # /usr/local/bin/convert may be a stand-in: the imagemagick package makes sure the real one is there.
 have_locale() { locale -a 2>/dev/null | grep -qix "${LOCALE/UTF-8/utf8}"; }
-if [ ${#missing[@]} -eq 0 ] && have_locale; then
+if [ ${#missing[@]} -eq 0 ] && { [ $native = 1 ] || have_locale; }; then
   exit 0
 fi
 SUDO=""
@@ -36,7 +48,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if ! have_locale; then
+if [ $native = 0 ] && ! have_locale; then
   echo "setup: generating the locale $LOCALE" >&2
   # Kept in /etc/locale.gen, so that a later locale-gen keeps it too.
   grep -qx "$LOCALE UTF-8" /etc/locale.gen 2>/dev/null || echo "$LOCALE UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null

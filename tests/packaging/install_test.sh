@@ -22,11 +22,12 @@ cache="$work/bookworm-apt.tar"
 chroot_dir="$work/root"
 mkdir -p "$work"
 
-step_started=$(date +%s.%N)
+step_started=$(date +%s%N)
 step() {
-  local now
-  now=$(date +%s.%N)
-  printf 'install-test: %-44s %5.1f s\n' "$1" "$(echo "$now - $step_started" | bc)" >&2
+  local now tenths
+  now=$(date +%s%N)
+  tenths=$(((now - step_started) / 100000000))
+  printf 'install-test: %-44s %3d.%d s\n' "$1" $((tenths / 10)) $((tenths % 10)) >&2
   step_started=$now
 }
 fail() { echo "install-test: FAIL: $*" >&2; exit 1; }
