@@ -56,6 +56,9 @@ class ComAsync {
   // through since: nothing reaches the wire, whether or not the port is
   // open again meanwhile.
   bool lineStalled() const { return stalled_; }
+  // Integer 1 while the port is let go after an operation ran out of its
+  // time and not open again yet, else 0: nothing can arrive on it.
+  Value lineGivenUp() const { return Value::integer(lost_ == Lost::Line ? 1 : 0); }
 
   DataPoint port;
   EventPoint onPortFound;

@@ -1,5 +1,7 @@
 #include "serial/port_status.h"
 
+#include <algorithm>
+
 #include "elements/text1251.h"
 
 namespace serial {
@@ -46,6 +48,22 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
   return text + sys + el::w1251(" (код ") + std::to_string(f.status.code) + ").";
 }
 
+std::string tooltipText(const std::string& text) {
+  constexpr size_t kTail = (kTipRun - 3) / 2, kHead = kTipRun - 3 - kTail;
+  std::string out;
+  for (size_t i = 0; i <= text.size();) {
+    size_t end = std::min(text.find(' ', i), text.size());
+    if (end - i > kTipRun)
+      out.append(text, i, kHead).append("...").append(text, end - kTail, kTail);
+    else
+      out.append(text, i, end - i);
+    if (end < text.size()) out += ' ';
+    i = end + 1;
+  }
+  if (out.size() > kTipLength) out = out.substr(0, kTipLength - 3) + "...";
+  return out;
+}
+
 std::string timerFailureText() {
   return el::w1251("Не удалось запустить таймер: поиск не может работать.");
 }
@@ -57,8 +75,8 @@ void PortStatus::show(Source source, const std::string& text) {
   if (text == text_) return;  // a search repeats its failure every tick
   text_ = text;
   label_.setTextColor(kFailedColor);
-  label_.setTooltip(text_);
-  box_.setTooltip(text_);
+  label_.setTooltip(tooltipText(text_));
+  box_.setTooltip(tooltipText(text_));
 }
 
 void PortStatus::clear(Source source) {
@@ -66,13 +84,13 @@ void PortStatus::clear(Source source) {
   text_.clear();
   label_.setTextColor(kNormalTextColor);
   label_.setTooltip("");
-  box_.setTooltip(description_);
+  box_.setTooltip(tooltipText(description_));
 }
 
 void PortStatus::describe(const std::string& description) {
   if (description == description_) return;
   description_ = description;
-  if (text_.empty()) box_.setTooltip(description_);
+  if (text_.empty()) box_.setTooltip(tooltipText(description_));
 }
 
 }  // namespace serial

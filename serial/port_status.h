@@ -22,6 +22,14 @@ std::string timerFailureText();
 // «Линия стоит», short enough for a search button.
 std::string stalledLineWord();
 
+// A tooltip's text as it is shown: a run of characters without a blank
+// longer than kTipRun (a long device path) keeps its start and its end
+// with "..." between, and the whole is at most kTipLength characters, the
+// last three "..." when cut; so no tooltip runs off the screen.
+constexpr size_t kTipRun = 60;
+constexpr size_t kTipLength = 300;
+std::string tooltipText(const std::string& text);
+
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
 

@@ -245,13 +245,24 @@ void Toolkit::tick(UINT_PTR id) {
 }
 
 void Toolkit::runMessageLoop() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  auto dispatch = [](MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     WindowState* form = root ? stateOf(root) : nullptr;
-    if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) continue;
+    if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+  };
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // A timer's message comes only when no input or painting waits. Wine
+    // may hand it out before it has fetched the input that came while the
+    // last tick held the thread: take that input, and its painting, first,
+    // as Windows does, so a click is never kept waiting for a second tick.
+    if (msg.message == WM_TIMER) {
+      MSG first;
+      while (PeekMessageW(&first, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT)) dispatch(first);
+    }
+    dispatch(msg);
   }
   // The loop's end takes every window down with the application window that
   // owns them all, before the schemas are destroyed.

@@ -384,6 +384,8 @@ void Owned::setTooltipText(const std::string& text) {
     }
     SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
     SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(5000, 0));
+    // A long failure text wraps at its blanks instead of running off the screen.
+    SendMessageW(s_->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
     if (s_->fonts)
       SendMessageW(s_->tooltip, WM_SETFONT,
                    reinterpret_cast<WPARAM>(s_->fonts->get(el::Font{"Tahoma", 8})), FALSE);

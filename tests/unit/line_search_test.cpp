@@ -342,7 +342,8 @@ TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
 // its time on the line plus a second, shows why, lets the port go and opens
 // it again at the next read or write, so the blocks flow again by
 // themselves once the far end reads again; no tick holds the loop longer
-// than one write's bound and the wait before the read.
+// than one write's bound: the read after a write given up does not wait
+// for an echo that cannot come.
 TEST(TxSearch, AStalledLineIsGivenUpEachTickAndTheBlocksFlowAgainOnceItTakesData) {
   SchemaRig rig;
   rig.ports({"COM3"});
@@ -368,7 +369,7 @@ TEST(TxSearch, AStalledLineIsGivenUpEachTickAndTheBlocksFlowAgainOnceItTakesData
   EXPECT_EQ(rig.line.log, expected);
   EXPECT_TRUE(rig.line.bytesWritten.empty());
   EXPECT_GE(longest, 1678.0);
-  EXPECT_LT(longest, 1678.0 + 200.0 + 10.0);  // and at most one loop step of 5 ms
+  EXPECT_LT(longest, 1678.0 + 10.0);  // and at most one loop step of 5 ms
   fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(label->textColor, serial::kFailedColor);
   EXPECT_EQ(el::utf8From1251(label->tooltip), "Ошибка записи в порт COM3: линия не принимает данные.");

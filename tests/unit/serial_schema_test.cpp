@@ -144,6 +144,21 @@ TEST_F(SerialSchemaTest, AFailedOpenTurnsTheLabelRedUntilTheNextSuccessfulOpen) 
   EXPECT_TRUE(combo->tooltip.empty());
 }
 
+// A device named by a very long path (natively, --device): its failure
+// shows a tooltip that fits on the screen, on the label and the box alike.
+TEST_F(SerialSchemaTest, AFailureOnAPortWithAVeryLongNameShowsAShortenedTooltip) {
+  device.comNumberNames = false;
+  const std::string name = "/tmp/" + std::string(5000, 'd') + "/pairA";
+  start({name});
+  ui.pick(combo, 0);  // not there
+  ASSERT_EQ(label->textColor, Color::hex(0xFF0000));
+  EXPECT_LE(label->tooltip.size(), serial::kTipLength);
+  EXPECT_EQ(label->tooltip, combo->tooltip);
+  EXPECT_EQ(label->tooltip.find(w1251("Не удалось открыть порт /tmp/ddd")), 0u);
+  EXPECT_NE(label->tooltip.find("ddd/pairA: "), std::string::npos);
+  EXPECT_NE(label->tooltip.find(w1251("порт не найден.")), std::string::npos);
+}
+
 TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsIsReleasedAndClosingEndsTheWait) {
   device.addPort("COM3");
   start({"COM3"});

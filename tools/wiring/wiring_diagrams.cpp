@@ -82,7 +82,7 @@ const std::map<std::string, Effect> kEffects = {
     {"DoData::emit", {{"onData"}, {"data"}}},
     {"FormatStr::compose", {{"onText"}, {"arg"}}},
     {"IfElse::compare", {{"onTrue", "onFalse"}, {"op1", "op2"}}},
-    {"Sleep::wait", {{"onDone"}, {}}},
+    {"Sleep::wait", {{"onDone"}, {"skip"}}},
     {"Stream2Hex::convert", {{"onResult"}, {"text"}}},
     {"TextLength::measure", {{"onLength"}, {}}},
     {"ComAsync::listPorts", {{"onPortFound"}, {}}},
