@@ -180,7 +180,11 @@ void MainWindowSchema::finish() {
   EchoLabel.finish();
   PortComboBox.finish();  // also loads its initial list, which is empty
   SearchRxButton.finish();
-  MainWindow.enableTabNavigation();
+  // The keyboard follows the screen, not the creation order: the port box,
+  // then the right-hand column top to bottom. Esc is Стоп.
+  MainWindow.setKeyboard({&PortComboBox, &SoundCheckBox, &HelpButton, &SearchTxButton, &SearchRxButton,
+                          &StopButton, &CloseButton},
+                         &StopButton);
 }
 
 void MainWindowSchema::startup() {
@@ -188,6 +192,13 @@ void MainWindowSchema::startup() {
   setEventsOn(true);
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
+  // The first key goes where the work starts: the port to pick, or with
+  // no port to pick a search, whose button then says why nothing is sent.
+  // Never "Закрыть", which an Enter would press.
+  if (PortComboBox.empty())
+    MainWindow.focus(SearchTxButton);
+  else
+    MainWindow.focus(PortComboBox);
 }
 
 }  // namespace app

@@ -101,7 +101,8 @@ class MainWindowSchema {
   PortWatch PortListWatch;       // 63
   Hub StartHub;                  // 64
 
-  // Start-up: taskbar entry, events on, the start-up list, then emptied.
+  // Start-up: taskbar entry, events on, the start-up list, then emptied;
+  // then the initial focus.
   void startup();
 
   // Not an instance: shows the serial channel's failures on PortLabel and

@@ -33,6 +33,7 @@ class ComboBox : public Control {
   Value selectedText() const;
   // The selected item's note; the empty text when it has none.
   Value selectedNote() const;
+  bool empty() const { return combo_->itemCount() == 0; }
   // The finishing pass: the tooltip, then the initial list.
   void finish();
   EventPoint onSelect;        // the index of the item the user picked, from 0

@@ -290,13 +290,45 @@ void Form::moveTo(int left, int top) {
   moved_ = true;
 }
 
-void Form::enableTabNavigation() {
-  // Tab follows creation order, as on Windows, not GTK's reading order.
-  GList* children = gtk_container_get_children(GTK_CONTAINER(client_));
+namespace {
+// Windows' combo box takes the focus in its field alone; GTK's arrow button
+// would take a stop of its own, which nothing on the screen shows.
+void noFocus(GtkWidget* w, gpointer) {
+  if (GTK_IS_BUTTON(w))
+    gtk_widget_set_can_focus(w, FALSE);
+  else if (GTK_IS_CONTAINER(w) && !GTK_IS_ENTRY(w))
+    gtk_container_forall(GTK_CONTAINER(w), noFocus, nullptr);  // it sits in an inner box
+}
+}  // namespace
+
+void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) {
+  GList* chain = nullptr;
+  for (el::NativeWindow* w : order) {
+    auto* widget = static_cast<GtkWidget*>(w->nativeHandle());
+    if (GTK_IS_COMBO_BOX(widget)) gtk_container_forall(GTK_CONTAINER(widget), noFocus, nullptr);
+    chain = g_list_append(chain, widget);
+  }
+  // Tab follows the given order, not GTK's reading order.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_container_set_focus_chain(GTK_CONTAINER(client_), children);
+  gtk_container_set_focus_chain(GTK_CONTAINER(client_), chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  g_list_free(children);
+  g_list_free(chain);
+  cancel_ = cancel ? static_cast<GtkWidget*>(cancel->nativeHandle()) : nullptr;
+}
+
+void Form::focus(el::NativeWindow& control) {
+  // Also before the form shows: it keeps the control as its focus. A combo
+  // box hands the focus on to its field.
+  gtk_widget_grab_focus(static_cast<GtkWidget*>(control.nativeHandle()));
+}
+
+bool Form::escape(bool pressed) {
+  bool repeated = pressed && escapeDown_;
+  escapeDown_ = pressed;
+  if (!cancel_) return false;
+  if (pressed && !repeated && gtk_widget_is_sensitive(cancel_) && gtk_widget_get_visible(cancel_))
+    gtk_button_clicked(GTK_BUTTON(cancel_));
+  return true;
 }
 
 el::Rect Form::bounds() const {

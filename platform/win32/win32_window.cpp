@@ -153,7 +153,12 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (s->onClick) s->onClick();
       return 0;
     case WM_COMMAND: {
-      WindowState* c = lp ? stateOf(reinterpret_cast<HWND>(lp)) : nullptr;
+      // Esc comes from the dialog manager as the command of the control
+      // numbered IDCANCEL (Form::setKeyboard), which it names or not.
+      HWND from = reinterpret_cast<HWND>(lp);
+      if (!from && LOWORD(wp) == IDCANCEL) from = GetDlgItem(hwnd, IDCANCEL);
+      if (from && LOWORD(wp) == IDCANCEL && !IsWindowEnabled(from)) return 0;
+      WindowState* c = from ? stateOf(from) : nullptr;
       if (!c) return 0;
       WORD code = HIWORD(wp);
       if (code == BN_CLICKED && c->onClick) c->onClick();
@@ -428,6 +433,29 @@ void Form::activate() {
 
 void Form::moveTo(int left, int top) {
   SetWindowPos(s_->hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) {
+  s_->tabNavigation = true;
+  // The dialog manager walks the tab stops in Z order: the listed controls
+  // go to the top in their order, and only they are tab stops.
+  for (HWND c = GetWindow(s_->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    SetWindowLongPtrW(c, GWL_STYLE, GetWindowLongPtrW(c, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
+  HWND after = HWND_TOP;
+  for (el::NativeWindow* w : order) {
+    HWND h = handleOf(*w);
+    SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_TABSTOP);
+    SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = h;
+  }
+  // And it takes Esc for the control numbered IDCANCEL.
+  if (cancel) SetWindowLongPtrW(handleOf(*cancel), GWLP_ID, IDCANCEL);
+}
+
+void Form::focus(el::NativeWindow& control) {
+  HWND h = handleOf(control);
+  s_->lastFocus = h;  // what WM_ACTIVATE gives the focus to
+  if (GetActiveWindow() == s_->hwnd) SetFocus(h);
 }
 
 bool Form::isActive() const { return s_->hwnd && GetActiveWindow() == s_->hwnd; }

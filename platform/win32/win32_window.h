@@ -96,7 +96,8 @@ class Form : public Native<el::NativeForm> {
   void activate() override;
   void moveTo(int left, int top) override;
   bool isActive() const override;
-  void enableTabNavigation() override { s_->tabNavigation = true; }
+  void setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) override;
+  void focus(el::NativeWindow& control) override;
   el::Rect bounds() const override;
 };
 
