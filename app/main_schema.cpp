@@ -54,7 +54,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxTimer(p.ui, 800, &p.clock),  // both searches wait before each read: fine timing
       TxPhase(0, 1, 1, 0),
       ReadRequest(),
-      TxTickHub(2, 5),
+      TxTickHub(2, 3),
       StopButton(p.ui, MainWindow.native(), button({165, 110, 105, 20}, "Стоп", Value::text("0"))),
       ProbeSend(Value::text("")),
       GaugeTimer(p.ui, 25),
@@ -92,7 +92,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
       RxTimer(p.ui, 80, &p.clock),
       RxPhase(0, 1, 1, 0),
-      RxTickHub(1, 4),
+      RxTickHub(1, 3),
       ReadHub(2, 1),
       ReceivedHub(1, 2),
       BlinkHub(2, 1),
@@ -108,14 +108,22 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxIdleText(w1251("Искать TX"), 0),
       RxIdleText(w1251("Искать RX"), 0),
       IdleCaptionsHub(1, 2),
-      TxCaptionHub(2, 1),
-      RxCaptionHub(2, 1),
+      TxCaptionHub(3, 1),
+      RxCaptionHub(3, 1),
       ReadCount(Value::integer(100)),
       ReadMismatchHub(1, 2),
       ReadLength(),
       FullReadCheck(IfElse::GreaterOrEqual),
       PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
-      StartHub(1, 2) {
+      StartHub(1, 2),
+      TxSentCheck(IfElse::Equal, {}, Value::integer(1)),
+      TxSentHub(1, 3),
+      TxHeldHub(1, 2),
+      TxHeldText(),
+      RxSentCheck(IfElse::Equal, {}, Value::integer(1)),
+      RxSentHub(1, 2),
+      RxHeldHub(1, 2),
+      RxHeldText() {
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();

@@ -35,7 +35,14 @@ void ComAsync::listPorts(const Value&) {
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string(), serial_.comNumbers());
+  std::string picked = port.linked() ? port.pull().toText() : std::string();
+  if (port.linked() && picked.empty()) {
+    lost_ = false;
+    away_ = false;
+    portName_.clear();
+    return fail(PortFailure::Op::Open, {SerialError::NotFound, 0});
+  }
+  std::string name = portToOpen(picked, serial_.comNumbers());
   if (away_ && name == portName_) {
     reopen();
     return;
@@ -46,12 +53,14 @@ void ComAsync::open(const Value&) {
   SerialStatus st = serial_.open(portName_, settings_);
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
+  heldBy_ = SerialError::None;
   if (onOpened) onOpened();
 }
 
 void ComAsync::close(const Value&) {
   lost_ = false;
   away_ = false;
+  sent_ = false;
   if (!open_) return;
   serial_.close();
   open_ = false;
@@ -59,12 +68,16 @@ void ComAsync::close(const Value&) {
 
 void ComAsync::write(const Value& data) {
   std::string bytes = data.toText();
-  if (bytes.empty() || (away_ && !reopen()) || !open_) return;
+  if (bytes.empty()) return;
+  sent_ = false;
+  if ((away_ && !reopen()) || !open_) return;
   size_t written = 0;
   SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
   // A write that ended early is one whose time ran out, whatever the system said.
   if (st.ok() && written < bytes.size()) st = {SerialError::TimedOut, 0};
-  if (!st.ok()) fail(PortFailure::Op::Write, st);
+  if (!st.ok()) return fail(PortFailure::Op::Write, st);
+  sent_ = true;
+  heldBy_ = SerialError::None;
 }
 
 void ComAsync::read(const Value& count) {
@@ -96,6 +109,7 @@ void ComAsync::devicesChanged(const Value&) {
 bool ComAsync::reopen() {
   SerialStatus st = serial_.open(portName_, settings_);
   lastTry_ = st.error;
+  heldBy_ = heldOrRefused(st.error) ? st.error : SerialError::Removed;
   if (!st.ok()) {
     // A port back but held by another program, or refused, is news; any
     // other failure means it is still not there to use (under Wine a port
@@ -107,11 +121,13 @@ bool ComAsync::reopen() {
   }
   away_ = false;
   open_ = true;
+  heldBy_ = SerialError::None;
   if (onOpened) onOpened();
   return true;
 }
 
 void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
+  heldBy_ = status.error;
   // An operation that ran out of its time may still be stuck in the driver:
   // the port is closed, so no new operation is started on it. A device that
   // went away leaves a handle that never works again: it is closed, and the

@@ -28,10 +28,12 @@ class ComAsync {
   ComAsync& operator=(const ComAsync&) = delete;
 
   void listPorts(const Value& = {});
-  // Does nothing while a port is open. With the port point unlinked, port 1.
-  // While waiting for a device that went away (below), an open of its
-  // name tries that port again and keeps waiting if it is still away;
-  // another name ends the waiting.
+  // Does nothing while a port is open. With the port point unlinked, port 1;
+  // linked and giving no name (nothing picked, as in an empty list), no port
+  // is opened and the open fails as "not found" with an empty name, never
+  // as a port the user did not pick. While waiting for a device that went
+  // away (below), an open of its name tries that port again and keeps
+  // waiting if it is still away; another name ends the waiting.
   void open(const Value& = {});
   // Also ends the waiting.
   void close(const Value& = {});
@@ -51,6 +53,15 @@ class ComAsync {
 
   bool isOpen() const { return open_; }
   bool waitingForDevice() const { return away_; }
+  // Whether the last write went out whole: the integer 1, or 0 when it sent
+  // nothing or not all (no port open, the device away, the write failed).
+  // A search shows what it sends by this, and why not by heldBy().
+  Value sent() const { return Value::integer(sent_ ? 1 : 0); }
+  // Why the last write did not go out: the failure that left the port
+  // closed or failed the write (NotFound when nothing was picked; Removed
+  // while the device is away, unless the last try found it held or
+  // refused). None after a write that went out.
+  SerialError heldBy() const { return heldBy_; }
 
   DataPoint port;
   EventPoint onPortFound;
@@ -85,6 +96,8 @@ class ComAsync {
   bool open_ = false;
   bool lost_ = false;
   bool away_ = false;  // waiting for the device of portName_ to come back
+  bool sent_ = false;
+  SerialError heldBy_ = SerialError::NotFound;
   SerialError lastTry_ = SerialError::None;
   std::string portName_;
 };

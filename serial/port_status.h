@@ -19,6 +19,20 @@ std::string failureText(const el::PortFailure& f, const std::string& systemText)
 // The sentence shown when a search's timer will not start, so it cannot tick.
 std::string timerFailureText();
 
+// Why a search sends nothing, in a word or two, in Windows-1251: its
+// button's caption while its port writes nothing (ComAsync::heldBy).
+std::string heldCaption(el::SerialError heldBy);
+
+// heldCaption of the port's present reason, as a data point's provider.
+class HeldCaption {
+ public:
+  explicit HeldCaption(const el::ComAsync& port) : port_(port) {}
+  el::Value text() const { return el::Value::text(heldCaption(port_.heldBy())); }
+
+ private:
+  const el::ComAsync& port_;
+};
+
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
 

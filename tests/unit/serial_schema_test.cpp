@@ -77,14 +77,15 @@ TEST_F(SerialSchemaTest, StartUpListsThePortsInTheSystemsOrderFirstSelectedNoneO
   EXPECT_FALSE(schema->SerialPort.isOpen());
 }
 
-TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenTakesPort1) {
+TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenOpensNothing) {
   start({});
   EXPECT_TRUE(combo->items.empty());
   EXPECT_EQ(combo->selected, -1);
-  device.addPort("COM1");
+  device.addPort("COM1");  // there, but not in the list
   schema->OpenHub.in(Value());  // as a search start does
-  EXPECT_EQ(device.openName, "COM1");
-  EXPECT_TRUE(schema->SerialPort.isOpen());
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_EQ(label->tooltip, w1251("Нет порта: подключите кабель, и он появится в списке."));
 }
 
 TEST_F(SerialSchemaTest, PickingAPortOpensItWithTheFixedLineSettings) {
