@@ -69,7 +69,9 @@ def test_the_port_vanishing_during_a_search_shows_and_a_restored_port_works_agai
     assert app.running()
     # The needle does not go on claiming an echo from a dead port.
     harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+    # The search ticks on, saying on its button why nothing goes out, the lamp dark.
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the button to say why nothing goes out")
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     assert mw.client_shot(main, mw.GAUGE).rgb == resting.rgb
     tip = mw.hover_tooltip(wine, main, 20, 20)
     assert (tip or "").startswith(("Ошибка чтения из порта COM5", "Ошибка записи в порт COM5")), tip
@@ -92,11 +94,16 @@ def test_searches_on_a_port_whose_device_is_missing_tick_on_and_stop(wine, launc
     mw.pick_port(wine, main, "COM9")
     harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
 
+    # Each search ticks on without sending, its button saying why, the lamp dark.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5)
+    why = harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why")
+    assert "Искать TX" not in mw.texts(wine)
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     mw.click(main, mw.SEARCH_RX)
-    harness.poll(lambda: {"RX включён", "Искать TX"} <= set(mw.texts(wine)), 10, "the RX caption")
+    harness.poll(lambda: {why, "Искать TX"} <= set(mw.texts(wine)) and "Искать RX" not in mw.texts(wine), 10,
+                 "the RX button to say why")
+    assert lamp_colours(main, 1) == {mw.DARK}
+    assert not {"TX включён", "RX включён"} & set(mw.texts(wine))
     mw.toggle_sound_box(wine, main, timeout=10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: {"Искать TX", "Искать RX"} <= set(mw.texts(wine)), 10, "both idle captions")
@@ -160,7 +167,8 @@ def test_a_far_end_that_stops_during_a_tx_search_never_freezes_the_window(wine, 
         assert red and max(answers) < 3
         tip = mw.hover_tooltip(wine, main, 20, 20)
         assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip
-        assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+        harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the button to say why nothing goes out")
+        assert lamp_colours(main, 2.5) == {mw.DARK}
 
         mw.click(main, mw.STOP)
         harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")

@@ -76,7 +76,7 @@ def test_enter_at_start_keeps_the_window_and_tab_follows_the_screen(launch, seri
 
 def test_esc_is_stop(launch, serial_pairs):
     (pair,) = serial_pairs("ESC5")
-    app = launch("--device", pair.app_side)
+    app = launch("--device", nw.FIRST, "--device", pair.app_side)
     main = app.wait_window(nw.TITLE)
     nw.pick_port(app, main, pair.app_side.name)
     nw.click(main, nw.SEARCH_TX)
