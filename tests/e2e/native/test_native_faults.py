@@ -107,7 +107,7 @@ def test_an_rx_search_goes_on_by_itself_when_the_device_comes_back(launch, seria
 
 
 def test_searches_on_a_device_that_is_missing_tick_on_and_stop(launch):
-    app = launch("--device", "/nonexistent/txrx-e2e-tty")
+    app = launch("--device", nw.FIRST, "--device", "/nonexistent/txrx-e2e-tty")
     main = app.wait_window(nw.TITLE)
     nw.pick_port(app, main, "txrx-e2e-tty")
     harness.poll(lambda: nw.label_is_red(main), 10, "the Порт label to turn red")
@@ -164,7 +164,7 @@ def test_a_device_that_cannot_be_used_says_why_and_a_good_one_still_opens(launch
         os.chmod(os.path.realpath(good.app_side), 0o666)
         bad, expected, user = pair.app_side, "нет прав на доступ к порту: добавьте пользователя в группу dialout", "nobody"
         caption = "Нет доступа"
-    app = launch("--device", bad, "--device", good.app_side, user=user)
+    app = launch("--device", nw.FIRST, "--device", bad, "--device", good.app_side, user=user)
     main = app.wait_window(nw.TITLE)
     nw.pick_port(app, main, bad.name)
     harness.poll(lambda: nw.label_is_red(main), 10, "the Порт label to turn red")
