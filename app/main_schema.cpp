@@ -40,6 +40,8 @@ ComboBoxSettings portComboBoxSettings() {
   // edit field in MS Sans Serif and 55 px left 32, cutting off the number.
   s.bounds = {45, 9, 60, 21};
   s.items = {};  // starts empty; the port list is filled at start-up
+  // Said in the dropped-down list and the tooltip: what to do without a port.
+  s.emptyHint = w1251("нет портов — подключите кабель");
   s.options.color = Color::sys(kColorWindow);
   return s;
 }
@@ -200,6 +202,9 @@ void MainWindowSchema::startup() {
   setEventsOn(true);
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
+  // The box's tooltip from the start, also when the list could not be read
+  // and no refresh has described it: an empty list's says what to do.
+  portStatus.describe(PortComboBox.selectedNote().toText());
   // The first key goes where the work starts: the port to pick, or with
   // no port to pick a search, whose button then says why nothing is sent.
   // Never "Закрыть", which an Enter would press.

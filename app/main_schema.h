@@ -110,7 +110,7 @@ class MainWindowSchema {
   DoData RxHeldText;             // 72
 
   // Start-up: taskbar entry, events on, the start-up list, then emptied;
-  // then the initial focus.
+  // then the port box's tooltip and the initial focus.
   void startup();
 
   // Not an instance: shows the serial channel's failures on PortLabel and

@@ -102,6 +102,10 @@ class NativeComboBox : public NativeWindow {
   // Runs when the user opens the list, before it shows, so the handler may
   // still change the items.
   virtual void onDropDown(std::function<void()> handler) = 0;
+  // While the list has no items, the dropped-down list shows this one grey
+  // line, which cannot be picked or selected. It is no item: itemCount,
+  // itemText, the selection and the edit field never see it.
+  virtual void setEmptyHint(const std::string& text) = 0;
 };
 
 class Bitmap {

@@ -131,13 +131,21 @@ class ComboBox : public Native<el::NativeComboBox> {
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
   void onDropDown(std::function<void()> handler) override { onDropDown_ = std::move(handler); }
+  void setEmptyHint(const std::string& text) override;
 
  private:
   static void changed(GtkComboBox* combo, gpointer self);
   static void popupShown(GObject* combo, GParamSpec*, gpointer self);
+  // The hint is the model's one row while the list has no items; the item
+  // calls never count it, and its row is insensitive, so it cannot be picked.
+  void showHint();
+  void hideHint();
+  int rows() const;
   std::function<void(int)> onSelect_;
   std::function<void()> onDropDown_;
   gulong handler_ = 0;
+  std::string hint_;  // UTF-8
+  bool hintShown_ = false;
 };
 
 }  // namespace lnx

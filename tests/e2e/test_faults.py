@@ -266,8 +266,9 @@ def test_a_registry_full_of_odd_port_values_lists_the_valid_ones_in_order(wine, 
     assert box["items"] == expected
     assert box["selected"] == 0
 
+    # The first entry names no port that is there: the search says so.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why nothing goes out")
     mw.toggle_sound_box(wine, main, timeout=WRITE_TIMEOUT + 10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: "Искать TX" in mw.texts(wine), 10, "the idle caption")

@@ -106,6 +106,7 @@ struct WindowRecord {
   WindowRecord* parent = nullptr;
   std::vector<std::string> items;
   std::vector<std::string> notes;  // combo box: one per item, shown beside it in the list
+  std::string emptyHint;           // combo box: shown in its list while it has no items
   int selected = -1;
   std::function<void()> onClick, onClose, onDropDown;
   std::function<void(int)> onSelect;
