@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -48,8 +49,14 @@ class NativeForm : public NativeWindow {
   virtual void activate() = 0;
   virtual void moveTo(int left, int top) = 0;
   virtual bool isActive() const = 0;
-  // Tab and Shift+Tab move the focus between its controls in creation order.
-  virtual void enableTabNavigation() = 0;
+  // The keyboard, as in a dialog: Tab and Shift+Tab move the focus through
+  // `order` and no other control, Enter presses the focused button, and Esc
+  // presses `cancel` (when given) as it would a dialog's cancel button. An
+  // Esc the keyboard repeats while the key is held counts once.
+  virtual void setKeyboard(const std::vector<NativeWindow*>& order, NativeWindow* cancel) = 0;
+  // Gives the control the focus: at once while the form is active, else
+  // when it next becomes active.
+  virtual void focus(NativeWindow& control) = 0;
 };
 
 enum class Align { Left, Center, Right };
@@ -95,6 +102,10 @@ class NativeComboBox : public NativeWindow {
   // Runs when the user opens the list, before it shows, so the handler may
   // still change the items.
   virtual void onDropDown(std::function<void()> handler) = 0;
+  // While the list has no items, the dropped-down list shows this one grey
+  // line, which cannot be picked or selected. It is no item: itemCount,
+  // itemText, the selection and the edit field never see it.
+  virtual void setEmptyHint(const std::string& text) = 0;
 };
 
 class Bitmap {

@@ -17,9 +17,32 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// The captions of a search that sends nothing, by why. Each must fit the
+// 105-pixel search buttons: the end-to-end text-fit tests measure every
+// caption of this table in them. A reason more is a line more.
+struct HeldWords {
+  SerialError heldBy;
+  const char* utf8;
+};
+constexpr HeldWords kHeldCaptions[] = {
+    {SerialError::NotFound, "Нет порта"},
+    {SerialError::AccessDenied, "Нет доступа"},
+    {SerialError::InUse, "Порт занят"},
+    {SerialError::Removed, "Кабель отключён"},
+    {SerialError::TimedOut, "Линия стоит"},  // a write given up: the line takes nothing
+};
+constexpr const char* kOtherHeldCaption = "Ошибка порта";
 }  // namespace
 
+std::string heldCaption(SerialError heldBy) {
+  for (const HeldWords& w : kHeldCaptions)
+    if (w.heldBy == heldBy) return el::w1251(w.utf8);
+  return el::w1251(kOtherHeldCaption);
+}
+
 std::string failureText(const PortFailure& f, const std::string& systemText) {
+  // Nothing was picked: there is no port in the list (ComAsync::open).
+  if (f.port.empty()) return el::w1251("Нет порта: подключите кабель, и он появится в списке.");
   std::string text;
   switch (f.op) {
     case PortFailure::Op::Open: text = el::w1251("Не удалось открыть порт "); break;
@@ -67,8 +90,6 @@ std::string tooltipText(const std::string& text) {
 std::string timerFailureText() {
   return el::w1251("Не удалось запустить таймер: поиск не может работать.");
 }
-
-std::string stalledLineWord() { return el::w1251("Линия стоит"); }
 
 void PortStatus::show(Source source, const std::string& text) {
   source_ = source;

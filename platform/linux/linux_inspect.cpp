@@ -174,7 +174,7 @@ void anyControls(GtkWidget* w, std::string& out) {
       GtkWidget* label = gtk_bin_get_child(GTK_BIN(w));
       if (label && GTK_IS_LABEL(label))
         c = "{\"kind\":\"menuitem\",\"text\":" + quoted(gtk_label_get_text(GTK_LABEL(label))) + ",\"rect\":" +
-            rectOf(w) + "}";
+            rectOf(w) + ",\"enabled\":" + boolean(gtk_widget_is_sensitive(w)) + "}";
     }
     out += c;
     if (GTK_IS_MENU_ITEM(w) || GTK_IS_BUTTON(w)) return;

@@ -121,8 +121,18 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer form) {
 }
 
 // Alt+F4 is the window manager's; where there is none, the form takes it.
+// Esc is the form's cancel button, as in a Windows dialog. Seen before the
+// control with the focus sees the key; a dropped-down list is a window of
+// its own, which takes its Esc itself.
 gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer form) {
   if (e->keyval == GDK_KEY_F4 && (e->state & GDK_MOD1_MASK)) return onDelete(nullptr, nullptr, form);
+  if (e->keyval == GDK_KEY_Escape) return static_cast<Form*>(form)->escape(e->type == GDK_KEY_PRESS);
+  return FALSE;
+}
+
+// A key released elsewhere is not seen here: losing the focus counts as a release.
+gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer form) {
+  static_cast<Form*>(form)->escape(false);
   return FALSE;
 }
 
@@ -278,6 +288,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   });
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), f);
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), f);
+  g_signal_connect(window, "key-release-event", G_CALLBACK(onKey), f);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocusOut), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
   if (!ownerWindow) closeOnSignals(window, f);  // the main form
   form->moveTo(o.bounds.left, o.bounds.top);
@@ -336,6 +348,13 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
   // The field's width is the box's, not the theme's twenty characters.
   GtkWidget* entry = gtk_bin_get_child(GTK_BIN(c));
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+  // As a Windows edit field: the selection shows only while the field has
+  // the focus, so a highlight never marks a control the keyboard left.
+  g_signal_connect(entry, "focus-out-event", G_CALLBACK(+[](GtkWidget* e, GdkEvent*, gpointer) -> gboolean {
+                     gtk_editable_select_region(GTK_EDITABLE(e), 0, 0);
+                     return FALSE;
+                   }),
+                   nullptr);
   auto w = std::make_unique<ComboBox>(c, std::move(onSelect));
   placeControl(*w, parent, o);
   return w;

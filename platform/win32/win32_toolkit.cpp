@@ -248,7 +248,12 @@ void Toolkit::runMessageLoop() {
   auto dispatch = [](MSG& msg) {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     WindowState* form = root ? stateOf(root) : nullptr;
-    if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) return;
+    if (form && form->tabNavigation) {
+      // A held Esc would press the cancel button at the keyboard's repeat
+      // rate; only the first press counts (bit 30: the key was down before).
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.lParam & (1L << 30))) return;
+      if (IsDialogMessageW(root, &msg)) return;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   };

@@ -64,12 +64,14 @@ WideText comboItemText(HWND combo, UINT item) {
 // draws it, then the note in grey.
 void drawComboItem(const DRAWITEMSTRUCT& d, const WindowState& s) {
   HDC dc = d.hDC;
-  bool selected = (d.itemState & ODS_SELECTED) != 0;
+  bool hint = s.hintShown && d.itemID == 0;  // the empty list's grey line: never highlighted
+  bool selected = (d.itemState & ODS_SELECTED) != 0 && !hint;
   FillRect(dc, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   if (d.itemID == UINT(-1)) return;
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  COLORREF oldColor =
+      SetTextColor(dc, GetSysColor(hint ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT r = d.rcItem;
   r.left += 2;
   const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -99,11 +101,11 @@ void fitDroppedList(HWND combo, const WindowState& s) {
   int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     WideText note = noteText(s, UINT(i));
-    if (!note.size()) continue;
+    if (!note.size() && !s.hintShown) continue;
     WideText name = comboItemText(combo, UINT(i));
     SIZE a{}, b{};
     GetTextExtentPoint32W(dc, name.c_str(), int(name.size()), &a);
-    GetTextExtentPoint32W(dc, note.c_str(), int(note.size()), &b);
+    if (note.size()) GetTextExtentPoint32W(dc, note.c_str(), int(note.size()), &b);
     // The item's margins and room for a scroll bar.
     width = std::max<int>(width, a.cx + b.cx + 8 + GetSystemMetrics(SM_CXVSCROLL));
   }
@@ -153,12 +155,22 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (s->onClick) s->onClick();
       return 0;
     case WM_COMMAND: {
-      WindowState* c = lp ? stateOf(reinterpret_cast<HWND>(lp)) : nullptr;
+      // Esc comes from the dialog manager as the command of the control
+      // numbered IDCANCEL (Form::setKeyboard), which it names or not.
+      HWND from = reinterpret_cast<HWND>(lp);
+      if (!from && LOWORD(wp) == IDCANCEL) from = GetDlgItem(hwnd, IDCANCEL);
+      if (from && LOWORD(wp) == IDCANCEL && !IsWindowEnabled(from)) return 0;
+      WindowState* c = from ? stateOf(from) : nullptr;
       if (!c) return 0;
       WORD code = HIWORD(wp);
       if (code == BN_CLICKED && c->onClick) c->onClick();
-      if (code == CBN_SELCHANGE && c->onSelect)
+      if (code == CBN_SELCHANGE && c->hintShown) {
+        // The empty list's hint is never a selection.
+        SendMessageW(c->hwnd, CB_SETCURSEL, WPARAM(-1), 0);
+        SetWindowTextW(c->hwnd, L"");
+      } else if (code == CBN_SELCHANGE && c->onSelect) {
         c->onSelect(int(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)));
+      }
       if (code == CBN_DROPDOWN) {
         // Sent before the list is measured and shown: it may still change.
         if (c->onDropDown) c->onDropDown();
@@ -432,6 +444,29 @@ void Form::moveTo(int left, int top) {
   SetWindowPos(s_->hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) {
+  s_->tabNavigation = true;
+  // The dialog manager walks the tab stops in Z order: the listed controls
+  // go to the top in their order, and only they are tab stops.
+  for (HWND c = GetWindow(s_->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    SetWindowLongPtrW(c, GWL_STYLE, GetWindowLongPtrW(c, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
+  HWND after = HWND_TOP;
+  for (el::NativeWindow* w : order) {
+    HWND h = handleOf(*w);
+    SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_TABSTOP);
+    SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = h;
+  }
+  // And it takes Esc for the control numbered IDCANCEL.
+  if (cancel) SetWindowLongPtrW(handleOf(*cancel), GWLP_ID, IDCANCEL);
+}
+
+void Form::focus(el::NativeWindow& control) {
+  HWND h = handleOf(control);
+  s_->lastFocus = h;  // what WM_ACTIVATE gives the focus to
+  if (GetActiveWindow() == s_->hwnd) SetFocus(h);
+}
+
 bool Form::isActive() const { return s_->hwnd && GetActiveWindow() == s_->hwnd; }
 
 el::Rect Form::bounds() const {
@@ -448,12 +483,34 @@ void CheckBox::setChecked(bool on) {
   SendMessageW(s_->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void ComboBox::setEmptyHint(const std::string& text) {
+  hideHint();
+  s_->hint = text;
+  if (itemCount() == 0) showHint();
+}
+
+void ComboBox::showHint() {
+  if (s_->hint.empty() || s_->hintShown) return;
+  SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(s_->hint).c_str()));
+  s_->notes.assign(1, std::string());
+  s_->hintShown = true;
+}
+
+void ComboBox::hideHint() {
+  if (!s_->hintShown) return;
+  s_->hintShown = false;
+  SendMessageW(s_->hwnd, CB_DELETESTRING, 0, 0);
+  s_->notes.clear();
+}
+
 void ComboBox::addItem(const std::string& text) {
+  hideHint();
   LRESULT i = SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(text).c_str()));
   if (i >= 0 && size_t(i) <= s_->notes.size()) s_->notes.insert(s_->notes.begin() + i, std::string());
 }
 
 void ComboBox::removeItem(int index) {
+  if (s_->hintShown) return;
   HWND h = s_->hwnd;
   int selected = selectedIndex();
   WideText edit = windowText(h);
@@ -464,6 +521,7 @@ void ComboBox::removeItem(int index) {
   int wanted = selected == index ? -1 : selected > index ? selected - 1 : selected;
   if (selectedIndex() != wanted) SendMessageW(h, CB_SETCURSEL, WPARAM(wanted), 0);
   if (wcscmp(windowText(h).c_str(), edit.c_str()) != 0) SetWindowTextW(h, edit.c_str());
+  if (itemCount() == 0) showHint();
 }
 
 void ComboBox::setItemNote(int index, const std::string& note) {
@@ -496,18 +554,23 @@ void matchStandardComboHeights(HWND combo) {
 }
 
 int ComboBox::itemCount() const {
+  if (s_->hintShown) return 0;
   LRESULT n = SendMessageW(s_->hwnd, CB_GETCOUNT, 0, 0);
   return n == CB_ERR ? 0 : int(n);
 }
 
 int ComboBox::selectedIndex() const {
+  if (s_->hintShown) return -1;
   LRESULT i = SendMessageW(s_->hwnd, CB_GETCURSEL, 0, 0);
   return i == CB_ERR ? -1 : int(i);
 }
 
-void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0); }
+void ComboBox::select(int index) {
+  if (!s_->hintShown) SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0);
+}
 
 std::string ComboBox::itemText(int index) const {
+  if (s_->hintShown) return {};
   WideText text = comboItemText(s_->hwnd, UINT(index));
   return from1251Wide(text.c_str(), wcslen(text.c_str()));
 }
@@ -515,6 +578,8 @@ std::string ComboBox::itemText(int index) const {
 void ComboBox::clear() {
   SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0);
   s_->notes.clear();
+  s_->hintShown = false;
+  showHint();
 }
 
 Fonts::~Fonts() {

@@ -28,6 +28,8 @@ struct WindowState {
   std::function<void(int)> onSelect;   // combo box
   std::function<void()> onDropDown;    // combo box: its list is about to show
   std::vector<std::string> notes;      // combo box: one per item, drawn beside it
+  std::string hint;                    // combo box: its empty list's grey line
+  bool hintShown = false;              // combo box: that line is its one list entry
   DeviceNotices* devices = nullptr;    // application window: where its device notices go
   std::function<void(el::Canvas&)> onPaint;  // paint box
   bool passMouse = false;      // paint box that takes no input
@@ -96,7 +98,8 @@ class Form : public Native<el::NativeForm> {
   void activate() override;
   void moveTo(int left, int top) override;
   bool isActive() const override;
-  void enableTabNavigation() override { s_->tabNavigation = true; }
+  void setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) override;
+  void focus(el::NativeWindow& control) override;
   el::Rect bounds() const override;
 };
 
@@ -119,6 +122,13 @@ class ComboBox : public Native<el::NativeComboBox> {
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
   void onDropDown(std::function<void()> handler) override { s_->onDropDown = std::move(handler); }
+  void setEmptyHint(const std::string& text) override;
+
+ private:
+  // The hint is an entry of the list while it has no items, which the
+  // wrapper's item calls never count.
+  void showHint();
+  void hideHint();
 };
 
 // Gives an owner-drawn combo box the heights a standard one has with its

@@ -4,6 +4,7 @@ sees (the port label's colour, the lamp, the needle, tooltips, and whether the
 program holds a pseudo-terminal open)."""
 
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -73,6 +74,21 @@ def red_pixels(win, rect=PORT_LABEL):
 
 def label_is_red(win):
     return red_pixels(win) > 10
+
+
+def held_captions():
+    """The captions a search's button shows while nothing goes out: the one
+    table in serial/port_status.cpp, then the word for any other reason."""
+    source = (harness.ROOT / "serial" / "port_status.cpp").read_text(encoding="utf-8")
+    table = source[source.index("kHeldCaptions[]"):]
+    words = re.findall(r'"([^"]+)"', table[:table.index("};")])
+    return words + [re.search(r'kOtherHeldCaption = "([^"]+)"', source).group(1)]
+
+
+def held_caption(texts):
+    """The caption among a window's texts that says why nothing goes out, or None."""
+    found = [t for t in texts if t in held_captions()]
+    return found[0] if found else None
 
 
 def controls(wine):

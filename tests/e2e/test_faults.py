@@ -69,7 +69,9 @@ def test_the_port_vanishing_during_a_search_shows_and_a_restored_port_works_agai
     assert app.running()
     # The needle does not go on claiming an echo from a dead port.
     harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+    # The search ticks on, saying on its button why nothing goes out, the lamp dark.
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the button to say why nothing goes out")
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     assert mw.client_shot(main, mw.GAUGE).rgb == resting.rgb
     tip = mw.hover_tooltip(wine, main, 20, 20)
     assert (tip or "").startswith(("Ошибка чтения из порта COM5", "Ошибка записи в порт COM5")), tip
@@ -92,11 +94,16 @@ def test_searches_on_a_port_whose_device_is_missing_tick_on_and_stop(wine, launc
     mw.pick_port(wine, main, "COM9")
     harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
 
+    # Each search ticks on without sending, its button saying why, the lamp dark.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5)
+    why = harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why")
+    assert "Искать TX" not in mw.texts(wine)
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     mw.click(main, mw.SEARCH_RX)
-    harness.poll(lambda: {"RX включён", "Искать TX"} <= set(mw.texts(wine)), 10, "the RX caption")
+    harness.poll(lambda: {why, "Искать TX"} <= set(mw.texts(wine)) and "Искать RX" not in mw.texts(wine), 10,
+                 "the RX button to say why")
+    assert lamp_colours(main, 1) == {mw.DARK}
+    assert not {"TX включён", "RX включён"} & set(mw.texts(wine))
     mw.toggle_sound_box(wine, main, timeout=10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: {"Искать TX", "Искать RX"} <= set(mw.texts(wine)), 10, "both idle captions")
@@ -149,6 +156,9 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
         # answer each click all the same (the driver's own time-out is 33.5 s).
         answers = mw.answer_times(main, STALL_SECONDS)
         assert mw.label_is_red(main)
+        # Nothing reaches the wire, and the search says so.
+        harness.poll(lambda: "Линия стоит" in mw.texts(wine), 10, "the TX button to say «Линия стоит»")
+        assert lamp_colours(main, 2.5) == {mw.DARK}
     # No click: the blocks flow again by themselves.
     flowing = far.blocks_flow_after(bytes(325))
     figure(f"Wine, far end stopped {STALL_SECONDS} s: clicks answered within {max(answers):.2f} s at the "
@@ -262,8 +272,9 @@ def test_a_registry_full_of_odd_port_values_lists_the_valid_ones_in_order(wine, 
     assert box["items"] == expected
     assert box["selected"] == 0
 
+    # The first entry names no port that is there: the search says so.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why nothing goes out")
     mw.toggle_sound_box(wine, main, timeout=WRITE_TIMEOUT + 10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: "Искать TX" in mw.texts(wine), 10, "the idle caption")

@@ -56,7 +56,12 @@ class FakeForm : public FakeNative<NativeForm> {
     r_->bounds.top = t;
   }
   bool isActive() const override { return r_->active; }
-  void enableTabNavigation() override { r_->tabNavigation = true; }
+  void setKeyboard(const std::vector<NativeWindow*>& order, NativeWindow* cancel) override {
+    r_->tabOrder.clear();
+    for (NativeWindow* w : order) r_->tabOrder.push_back(tk->recordOf(*w));
+    r_->cancel = cancel ? tk->recordOf(*cancel) : nullptr;
+  }
+  void focus(NativeWindow& control) override { r_->focused = tk->recordOf(control); }
   FakeToolkit* tk = nullptr;
 };
 
@@ -64,6 +69,8 @@ void FakeForm::activate() {
   for (WindowRecord* w : tk->windows())
     if (w->kind == "form") w->active = false;
   r_->active = true;
+  // As a dialog: without a control of its own choice, the first tab stop.
+  if (!r_->focused && !r_->tabOrder.empty()) r_->focused = r_->tabOrder.front();
 }
 
 class FakeCheck : public FakeNative<NativeCheckBox> {
@@ -103,6 +110,7 @@ class FakeCombo : public FakeNative<NativeComboBox> {
   }
   void setItemNote(int i, const std::string& note) override { r_->notes.at(size_t(i)) = note; }
   void onDropDown(std::function<void()> handler) override { r_->onDropDown = std::move(handler); }
+  void setEmptyHint(const std::string& text) override { r_->emptyHint = text; }
 };
 
 class FakeBitmap : public Bitmap {
@@ -290,6 +298,29 @@ void FakeToolkit::dropDown(WindowRecord* combo) {
 
 void FakeToolkit::closeBox(WindowRecord* form) {
   if (form->onClose) form->onClose();
+}
+
+void FakeToolkit::key(WindowRecord* form, const std::string& name) {
+  std::vector<WindowRecord*> stops;
+  for (WindowRecord* w : form->tabOrder)
+    if (w->visible) stops.push_back(w);
+  if (name == "Tab" || name == "Shift+Tab") {
+    if (stops.empty()) return;
+    bool forward = name == "Tab";
+    auto at = std::find(stops.begin(), stops.end(), form->focused);
+    size_t n = stops.size();
+    if (at == stops.end())
+      form->focused = forward ? stops.front() : stops.back();
+    else
+      form->focused = stops[(size_t(at - stops.begin()) + (forward ? 1 : n - 1)) % n];
+  } else if (name == "Escape") {
+    if (form->cancel && form->cancel->visible && form->cancel->onClick) form->cancel->onClick();
+  } else if (name == "Return") {
+    WindowRecord* f = form->focused;
+    if (f && f->kind == "button" && f->visible && f->onClick) f->onClick();
+  } else {
+    throw std::runtime_error("no such key: " + name);
+  }
 }
 
 void FakeToolkit::updateTimers() {

@@ -88,7 +88,11 @@ struct WindowRecord {
   bool visible = false;
   bool active = false;
   bool checked = false;
-  bool tabNavigation = false;
+  // A form's keyboard (NativeForm::setKeyboard): the Tab order, the button
+  // Esc presses, and the control with the focus.
+  std::vector<WindowRecord*> tabOrder;
+  WindowRecord* cancel = nullptr;
+  WindowRecord* focused = nullptr;
   bool alive = true;
   int destroyedAt = 0;  // 1 for the first window destroyed, 2 for the next, ...
   int invalidations = 0;
@@ -102,6 +106,7 @@ struct WindowRecord {
   WindowRecord* parent = nullptr;
   std::vector<std::string> items;
   std::vector<std::string> notes;  // combo box: one per item, shown beside it in the list
+  std::string emptyHint;           // combo box: shown in its list while it has no items
   int selected = -1;
   std::function<void()> onClick, onClose, onDropDown;
   std::function<void(int)> onSelect;
@@ -155,6 +160,10 @@ class FakeToolkit : public Toolkit {
   // Typing into a combo box's edit field changes its text, not its selection.
   void type(WindowRecord* combo, const std::string& text) { combo->text = text; }
   void closeBox(WindowRecord* form);
+  // A key pressed in a form, as a dialog takes it: "Tab", "Shift+Tab",
+  // "Escape" (presses the cancel button) or "Return" (presses the focused
+  // button; in any other control it does nothing).
+  void key(WindowRecord* form, const std::string& name);
   // Runs the loop for a stretch of fake time: due timer ticks are delivered
   // one at a time whenever the thread is free; missed ticks are not queued.
   void runFor(double ms);

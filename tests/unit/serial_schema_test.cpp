@@ -77,14 +77,15 @@ TEST_F(SerialSchemaTest, StartUpListsThePortsInTheSystemsOrderFirstSelectedNoneO
   EXPECT_FALSE(schema->SerialPort.isOpen());
 }
 
-TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenTakesPort1) {
+TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenOpensNothing) {
   start({});
   EXPECT_TRUE(combo->items.empty());
   EXPECT_EQ(combo->selected, -1);
-  device.addPort("COM1");
+  device.addPort("COM1");  // there, but not in the list
   schema->OpenHub.in(Value());  // as a search start does
-  EXPECT_EQ(device.openName, "COM1");
-  EXPECT_TRUE(schema->SerialPort.isOpen());
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_EQ(label->tooltip, w1251("Нет порта: подключите кабель, и он появится в списке."));
 }
 
 TEST_F(SerialSchemaTest, PickingAPortOpensItWithTheFixedLineSettings) {
@@ -197,4 +198,28 @@ TEST_F(SerialSchemaTest, TeardownReleasesAPortLeftOpen) {
   setEventsOn(false);
   schema.reset();
   EXPECT_FALSE(device.isOpen());
+}
+
+// With no port the box says what to do: a grey hint in its list and its
+// tooltip, never an item, so nothing picks or opens it. The first port that
+// arrives takes its place and becomes the selection, and nothing opens.
+TEST_F(SerialSchemaTest, AnEmptyListSaysWhatToDoUntilTheFirstPortArrives) {
+  start({});
+  const std::string hint = w1251("нет портов — подключите кабель");
+  EXPECT_EQ(combo->emptyHint, hint);
+  EXPECT_TRUE(combo->items.empty());
+  EXPECT_EQ(combo->tooltip, hint);
+  EXPECT_FALSE(label->textColor == serial::kFailedColor);
+
+  device.addPort("COM3");
+  portList.add("COM3");
+  descriptions.descriptions = {{"COM3", "USB-SERIAL CH340"}};
+  ui.dropDown(combo);  // the user opens the list: it is read again
+  EXPECT_EQ(combo->items, std::vector<std::string>{"COM3"});
+  EXPECT_EQ(combo->selected, 0);
+  EXPECT_EQ(combo->text, "COM3");
+  EXPECT_EQ(combo->tooltip, "USB-SERIAL CH340");
+  EXPECT_TRUE(device.log.empty());
+  ui.click(ui.find("button", "Искать TX"));
+  EXPECT_EQ(device.openName, "COM3");
 }

@@ -5,9 +5,15 @@
     serial_pairs    serial_pairs("PORTA", ...) -> [SerialPair], socat pairs whose program end
                     the test passes with --device
     native_bin      dist/txrx-finder, or the test is skipped
+    a11y_bus        the environment that gives a program an accessibility bus (a private
+                    D-Bus session with the AT-SPI registry); pass it to launch(env=...)
 """
 
 import itertools
+import os
+import shutil
+import signal
+import subprocess
 import time
 
 import pytest
@@ -86,3 +92,23 @@ def serial_pairs():
     yield make
     for pair in pairs:
         pair.close()
+
+
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+@pytest.fixture(scope="session")
+def a11y_bus():
+    """A private D-Bus session with the accessibility bus on it, for the whole run."""
+    if not shutil.which("dbus-daemon") or not os.path.exists(AT_SPI_LAUNCHER):
+        pytest.skip("no D-Bus or AT-SPI (scripts/setup.sh installs dbus and at-spi2-core)")
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                         check=True, capture_output=True, text=True).stdout.split()
+    address, bus_pid = bus[0], int(bus[1])
+    env = {"DBUS_SESSION_BUS_ADDRESS": address}
+    launcher = subprocess.Popen([AT_SPI_LAUNCHER], env=dict(os.environ, **env),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yield env
+    launcher.terminate()
+    launcher.wait(10)
+    os.kill(bus_pid, signal.SIGTERM)
