@@ -175,7 +175,8 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
         mw.click(main, mw.STOP)
         harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
         harness.poll(lambda: not mw.pty_holders(pair) - {far.pid}, 3, "the program to release COM5")
-        tip = mw.hover_tooltip(wine, main, 20, 20)
+        # A tooltip that comes and goes before the inspector sees it is hovered again.
+        tip = harness.poll(lambda: mw.hover_tooltip(wine, main, 20, 20, timeout=5), 20, "the label's tooltip")
         assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip
     time.sleep(1)  # the backlog drains
     pair.peer.clear()

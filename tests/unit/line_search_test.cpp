@@ -301,6 +301,39 @@ TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
   }
 }
 
+// The same for the probes: while the line takes nothing a tick waits out
+// one probe's bound (2 x 6 ms + 1 s), after its read's 200 ms wait at most
+// (only the first: later reads find the port let go and need not wait);
+// once the line takes data again the probes flow and their echo moves the
+// needle, without a click.
+TEST(RxSearch, AStalledLineHoldsEachTickForOneProbesBoundAndTheEchoComesBackAfter) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.loopback = true;
+  rig.line.room = 0;
+  rig.click("Искать RX");
+  double longest = 0;
+  for (double t = 0; t < 6000; t += 5) {
+    double before = rig.clock.nowMs();
+    rig.ui.runFor(5);
+    longest = std::max(longest, rig.clock.nowMs() - before);
+  }
+  EXPECT_GE(rig.line.writeBounds.size(), 4u);
+  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>(rig.line.writeBounds.size(), 1012));
+  EXPECT_GE(longest, 200.0 + 1012.0);
+  EXPECT_LT(longest, 200.0 + 1012.0 + 10.0);
+  EXPECT_TRUE(rig.line.bytesWritten.empty());
+  EXPECT_EQ(rig.needle(), 0);
+  EXPECT_TRUE(s.SerialPort.lineStalled());
+
+  rig.line.room.reset();
+  std::vector<int> steps = rig.needleSteps(3000);
+  EXPECT_GT(steps.size(), 2u) << "the needle never moved";
+  EXPECT_FALSE(s.SerialPort.lineStalled());
+  EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kNormalTextColor);
+}
+
 TEST(RxSearch, TicksRunBackToBackAboutEvery205msNotEvery80) {
   SchemaRig rig;
   rig.ports({"COM3"});

@@ -8,12 +8,15 @@ fault is gone."""
 
 import fcntl
 import os
+import signal
+import struct
 import termios
 import time
 
 import pytest
 
 import harness
+import main_window as mw
 import native_window as nw
 
 # The longest a write may hold the program: 1000 ms + 100 ms per byte of the
@@ -104,6 +107,73 @@ def test_an_rx_search_goes_on_by_itself_when_the_device_comes_back(launch, seria
     nw.click(main, nw.STOP)
     harness.poll(lambda: not nw.pty_holders(back), 10, "the program to release the device")
     assert app.running()
+
+
+# How long the far end stops reading in the stall test (as in the Wine suite).
+STALL_SECONDS = 60
+
+
+def descriptors(app):
+    return len(os.listdir(f"/proc/{app.program_pid()}/fd"))
+
+
+def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_blocks_flow_again(
+        launch, serial_pairs, figure):
+    (pair,) = serial_pairs("STALL5")
+    app, main, resting = started_on(launch, pair)
+    run_search("TX", pair, main, resting)
+    before = descriptors(app)
+    with mw.StoppedFarEnd(pair) as far:
+        # Every write now waits its bound (1.68 s) and is given up, the port
+        # let go and opened again, tick after tick.
+        answers = mw.answer_times(main, STALL_SECONDS)
+        assert nw.label_is_red(main)
+        tip = failure_tip(app, main)
+        assert tip == f"Ошибка записи в порт {pair.app_side.name}: линия не принимает данные.", tip
+    flowing = far.blocks_flow_after(bytes(325))
+    figure(f"native, far end stopped {STALL_SECONDS} s: clicks answered within {max(answers):.2f} s at the "
+           f"longest ({len(answers)} clicks, goal 2 s); blocks flowing {flowing:.2f} s after it resumed (goal 2 s)")
+    assert max(answers) < 3
+    assert flowing < 2.5
+    pair.peer.clear()
+    assert [b.data for b in pair.peer.wait_bursts(2, timeout=10, gap=0.3)] == [bytes(325)] * 2
+    harness.poll(lambda: not nw.label_is_red(main), 10, "the label back to black")
+    assert descriptors(app) == before, "a descriptor was left behind"
+    nw.click(main, nw.STOP)
+    harness.poll(lambda: not nw.pty_holders(pair), 10, "the program to release the pair")
+    assert app.running()
+
+
+def exclusive(path):
+    """Whether the tty is in exclusive mode (TIOCGEXCL; root may open it all the same)."""
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, 0x80045440, b"\0" * 4))[0] != 0
+    finally:
+        os.close(fd)
+
+
+@pytest.mark.parametrize("sig", ["SIGKILL", "SIGTERM"])
+def test_a_program_ended_during_an_rx_search_leaves_a_port_the_next_start_opens(launch, serial_pairs, sig):
+    if os.geteuid() != 0:
+        pytest.skip("a killed holder's exclusive mode lets only root open the pseudo-terminal again")
+    (pair,) = serial_pairs("KILL5")
+    app, main, resting = started_on(launch, pair)
+    run_search("RX", pair, main, resting)
+    os.kill(app.program_pid(), getattr(signal, sig))
+    code = app.wait_exit()
+    harness.poll(lambda: not nw.pty_holders(pair), 10, "the port to be free")
+    if sig == "SIGTERM":
+        assert code == 0
+        assert not exclusive(pair.app_side), "the program left its exclusive mode behind"
+    else:
+        assert exclusive(pair.app_side), "nothing left behind: the case this test is about did not arise"
+
+    again, main, resting = started_on(launch, pair)
+    assert not nw.label_is_red(main), failure_tip(again, main)
+    run_search("RX", pair, main, resting)
+    nw.click(main, nw.STOP)
+    harness.poll(lambda: not nw.pty_holders(pair), 10, "the program to release the pair")
 
 
 def test_searches_on_a_device_that_is_missing_tick_on_and_stop(launch):
