@@ -199,7 +199,12 @@ TEST(ErrorCodes, MapToTheReasonsTheUserIsTold) {
   for (const Case& c : cases) {
     EXPECT_EQ(win32::reasonOf(c.code, false), c.atOpen) << c.code;
     EXPECT_EQ(win32::reasonOf(c.code, true), c.onOpenPort) << c.code;
+    // Under Wine "access denied" at the open is the device's permissions.
+    SerialError underWine = c.code == ERROR_ACCESS_DENIED ? SerialError::AccessDenied : c.atOpen;
+    EXPECT_EQ(win32::reasonOf(c.code, false, true), underWine) << c.code;
+    EXPECT_EQ(win32::reasonOf(c.code, true, true), c.onOpenPort) << c.code;
   }
+  EXPECT_TRUE(win32::runningUnderWine());  // these tests run under Wine
 }
 
 TEST_F(WatchedPort, OpenSetsTheLineUpInOrderWithExactlyTheseValues) {
