@@ -268,7 +268,9 @@ TEST_F(WatchedPort, AFailingSetUpCallClosesTheHandleAndSaysWhy) {
       watch.failing = steps[i];
       watch.failCode = c.code;
       SerialStatus st = port.open(name, serial::lineSettings());
-      EXPECT_EQ(st.error, c.status.error) << steps[i] << " " << c.code;
+      // Refused at the open itself, under Wine that is the device's permissions.
+      bool permissions = i == 0 && c.code == ERROR_ACCESS_DENIED && win32::runningUnderWine();
+      EXPECT_EQ(st.error, permissions ? SerialError::AccessDenied : c.status.error) << steps[i] << " " << c.code;
       EXPECT_EQ(st.code, c.status.code) << steps[i];
       std::vector<std::string> expected(steps.begin(), steps.begin() + i + 1);
       if (i > 0) expected.push_back("closeHandle");  // the handle is never left open
