@@ -209,3 +209,23 @@ def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_por
     assert field_value(wine, box) == "", "the hint was taken for a port"
     assert mw.texts(wine).count("Искать TX") == 1
     assert app.running()
+
+
+def test_tab_or_esc_while_the_list_is_dropped_down_picks_nothing(app_exe, wine, launch, port):
+    app = launch(app_exe)
+    main = app.wait_window(mw.TITLE)
+    before = mw.port_box(wine)
+    assert len(before["items"]) >= 2 and before["selected"] == 0
+    x, y, w, h = mw.PORT_BOX
+    for key in ("Tab", "Escape"):
+        main.click_client(x + w - 8, y + h // 2)
+        harness.poll(lambda: [t for t in wine.inspect() if t["window"]["class"] == "ComboLBox"
+                              and t["window"]["visible"]], 10, "the list to drop down")
+        main.display.key(key)
+        harness.poll(lambda: not [t for t in wine.inspect() if t["window"]["class"] == "ComboLBox"
+                                  and t["window"]["visible"]], 10, "the list to close")
+        time.sleep(0.5)
+        assert mw.port_box(wine)["selected"] == 0, key
+        assert mw.pty_holders(port) == set(), f"{key} opened a port"
+        assert not mw.label_is_red(main)
+    assert app.running()

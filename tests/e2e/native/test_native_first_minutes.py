@@ -146,3 +146,24 @@ def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_por
     box = nw.port_box(app)
     assert box["items"] == [HINT] and box["selected"] == -1 and box["text"] == ""
     assert app.running()
+
+
+def test_tab_or_esc_while_the_list_is_dropped_down_picks_nothing(launch, serial_pairs):
+    (pair,) = serial_pairs("DROP5")
+    app = launch("--device", nw.FIRST, "--device", pair.app_side)
+    main = app.wait_window(nw.TITLE)
+    assert nw.port_box(app)["selected"] == 0
+    x, y, w, h = nw.PORT_BOX
+    for key in ("Tab", "Escape"):
+        main.click_client(x + w - 8, y + h // 2)
+        harness.poll(lambda: nw.dropped_items(app), 10, "the list to drop down")
+        main.display.key(key)
+        if nw.dropped_items(app):
+            main.display.key("Escape")  # a menu may keep Tab to itself: Esc closes it
+        harness.poll(lambda: nw.dropped_items(app) is None, 10, "the list to close")
+        time.sleep(0.5)
+        assert nw.port_box(app)["selected"] == 0, key
+        assert nw.pty_holders(pair) == set(), f"{key} opened a port"
+        assert not nw.label_is_red(main)
+        assert {"Искать TX", "Искать RX"} <= set(nw.texts(app))
+    assert app.running()
