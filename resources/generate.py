@@ -43,9 +43,9 @@ def mix(c0, c1, t):
 
 # --- texts -------------------------------------------------------------------
 
-def help_text():
+def help_text(source="str1.utf8.txt"):
     """The help label's text: Windows-1251, CR LF line breaks, one NUL at the end."""
-    with open(os.path.join(HERE, "str1.utf8.txt"), encoding="utf-8") as f:
+    with open(os.path.join(HERE, source), encoding="utf-8") as f:
         text = f.read().rstrip("\n")
     return text.replace("\n", "\r\n").encode("cp1251") + b"\0"
 
@@ -894,6 +894,7 @@ def manifest():
 
 def main():
     write("str1.txt", help_text())
+    write("str1.linux.txt", help_text("str1.linux.utf8.txt"))
     write("str2.txt", tx_block_text())
     write("wave0.wav", tick_sound())
     write("wave1.wav", twitch_sound())

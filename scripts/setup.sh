@@ -41,8 +41,16 @@ have_locale() { locale -a 2>/dev/null | grep -qix "${LOCALE/UTF-8/utf8}"; }
 if [ ${#missing[@]} -eq 0 ] && { [ $native = 1 ] || have_locale; }; then
   exit 0
 fi
+# Run as yourself: what needs root goes through sudo.
 SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: missing: ${missing[*]:-the locale $LOCALE}; installing needs root, and there is no sudo:" >&2
+    echo "setup: run scripts/setup.sh once as root, then the scripts as yourself" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive

@@ -77,8 +77,30 @@ GtkWidget* textWidget(GtkWidget* w) {
 
 std::string size(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
 
+// The texts TXRX_INSPECT_TEXTS lists, one a line, measured in the font of
+// `in`: [text, width, height] each.
+std::string measured(GtkWidget* in) {
+  std::string s = ",\"measured\":[";
+  const char* texts = g_getenv("TXRX_INSPECT_TEXTS");
+  gchar** each = g_strsplit(texts ? texts : "", "\n", -1);
+  bool first = true;
+  for (gchar** t = each; *t; ++t) {
+    if (!**t) continue;
+    PangoLayout* layout = gtk_widget_create_pango_layout(in, *t);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    s += std::string(first ? "" : ",") + "[" + quoted(*t) + "," + std::to_string(width) + "," +
+         std::to_string(height) + "]";
+    first = false;
+  }
+  g_strfreev(each);
+  return s + "]";
+}
+
 // What a text needs and has: its widest line and all its lines' height in
-// the widget's own font, unwrapped, against the room the widget gives it.
+// the widget's own font, unwrapped, against the room the widget gives it;
+// and the listed texts measured in that font.
 std::string fit(GtkWidget* w) {
   if (GtkWidget* label = textWidget(w)) {
     PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(GTK_LABEL(label)));
@@ -87,29 +109,13 @@ std::string fit(GtkWidget* w) {
     pango_layout_get_pixel_size(layout, &need, &height);
     g_object_unref(layout);
     return ",\"need\":" + size(need, height) + ",\"room\":" +
-           size(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label));
+           size(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label)) + measured(label);
   }
   if (GTK_IS_COMBO_BOX(w)) {
     GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
     GdkRectangle area;
     gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
-    std::string s = ",\"room\":" + size(area.width, area.height) + ",\"measured\":[";
-    // Texts to measure in the field's font, from the switch's companion variable.
-    const char* texts = g_getenv("TXRX_INSPECT_TEXTS");
-    gchar** each = g_strsplit(texts ? texts : "", "\n", -1);
-    bool first = true;
-    for (gchar** t = each; *t; ++t) {
-      if (!**t) continue;
-      PangoLayout* layout = gtk_widget_create_pango_layout(entry, *t);
-      int width = 0, height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      g_object_unref(layout);
-      s += std::string(first ? "" : ",") + "[" + quoted(*t) + "," + std::to_string(width) + "," +
-           std::to_string(height) + "]";
-      first = false;
-    }
-    g_strfreev(each);
-    return s + "]";
+    return ",\"room\":" + size(area.width, area.height) + measured(entry);
   }
   return "";
 }

@@ -464,6 +464,13 @@ void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWi
 void Form::focus(el::NativeWindow& control) {
   HWND h = handleOf(control);
   s_->lastFocus = h;  // what WM_ACTIVATE gives the focus to
+  // A push button becomes the default one, which Enter presses, as when
+  // the dialog manager's Tab brings the focus to it.
+  if (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) {
+    for (HWND c = GetWindow(s_->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) SendMessageW(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendMessageW(h, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
   if (GetActiveWindow() == s_->hwnd) SetFocus(h);
 }
 

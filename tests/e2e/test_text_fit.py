@@ -82,6 +82,15 @@ def test_every_caption_and_help_line_fits_its_control(wine, windows):
     assert misfits(wine, lines) == []
 
 
+def test_the_captions_of_a_search_that_sends_nothing_fit_both_search_buttons(wine, windows):
+    main, _ = windows
+    buttons = [c for c in main["children"] if c["text"] in ("Искать TX", "Искать RX")]
+    assert len(buttons) == 2
+    lines = [(b, caption) for b in buttons for caption in mw.held_captions()]
+    assert len(lines) >= 10
+    assert misfits(wine, lines) == []
+
+
 @pytest.mark.parametrize("numbers", [
     pytest.param(range(1, 10), id="COM1-COM9"),
     # "COM10" to "COM99" are 36 px in MS Sans Serif 8 pt: the reason the

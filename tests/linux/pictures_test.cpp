@@ -31,7 +31,7 @@ TEST(EmbeddedResources, AnswerTheScriptsNamesInAnyCaseWithTheFilesBytes) {
   };
   lnx::EmbeddedResources res;
   for (const Case& c : {Case{"ICON0", lnx::kResourceIcon, "icon0.ico"}, Case{"Bitmap0", lnx::kResourceBitmap, "bitmap0.bmp"},
-                        Case{"Str1", 100, "str1.txt"}, Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
+                        Case{"Str1", 100, "str1.linux.txt"},  // the help that speaks of Linux Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
                         Case{"WAVE1", 100, "wave1.wav"}}) {
     auto found = res.find(c.asked, c.type);
     ASSERT_TRUE(found) << c.asked;

@@ -1,7 +1,8 @@
 """Fixtures of the native Linux suite, beside the Wine suite's:
 
     screen          its own Xvfb Display (1024 x 768 unless @pytest.mark.screen(w, h))
-    launch          launch(*args, user=None, env=None) -> NativeApp, in a fresh folder; killed at the end
+    launch          launch(*args, user=None, env=None, wrap=()) -> NativeApp, in a fresh folder; killed
+                    at the end; `wrap` is a command that execs the program in its own place
     serial_pairs    serial_pairs("PORTA", ...) -> [SerialPair], socat pairs whose program end
                     the test passes with --device
     native_bin      dist/txrx-finder, or the test is skipped
@@ -65,8 +66,9 @@ def launch(request, screen, native_bin, tmp_path):
     apps = []
     counter = itertools.count(1)
 
-    def start(*args, user=None, env=None):
-        app = native_app.NativeApp(screen, native_bin, args, tmp_path / f"run{next(counter)}", user=user, env=env)
+    def start(*args, user=None, env=None, wrap=()):
+        app = native_app.NativeApp(screen, native_bin, args, tmp_path / f"run{next(counter)}", user=user, env=env,
+                                   wrap=wrap)
         apps.append(app)
         return app
     yield start

@@ -227,6 +227,8 @@ def test_a_device_that_cannot_be_used_says_why_and_a_good_one_still_opens(launch
         (pair, _) = request.getfixturevalue("held")
         bad, expected, caption = pair.app_side, "порт занят другой программой", "Порт занят"
     else:
+        if os.geteuid() != 0:
+            pytest.skip("runs the program as another user: needs root")
         # A pseudo-terminal belongs to root with no access for others: the
         # program runs as "nobody", outside the tty and dialout groups.
         (pair,) = serial_pairs("PERM5")

@@ -11,6 +11,8 @@ import sys
 import time
 from pathlib import Path
 
+import pytest
+
 import harness
 import native_window as nw
 
@@ -88,4 +90,80 @@ def test_esc_is_stop(launch, serial_pairs):
     time.sleep(2)
     assert pair.peer.received() == b""
     assert "Искать TX" in nw.texts(app)
+    assert app.running()
+
+
+def keep_shot(shot, name):
+    (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
+    shot.save_png(harness.BUILD / "shots" / name)
+
+
+HINT = "нет портов — подключите кабель"
+# The program started where it finds no serial device: in a mount namespace
+# of its own, an empty /sys/class/tty hides the machine's UARTs, and the
+# machine has no USB adapter here.
+NO_DEVICES = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /sys/class/tty && exec "$0" "$@"']
+
+
+def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_port(launch, a11y_bus):
+    probe = subprocess.run(NO_DEVICES + ["ls", "/sys/class/tty"], capture_output=True, text=True)
+    if probe.returncode != 0:
+        pytest.skip(f"no mount namespace to hide the machine's serial devices in: {probe.stderr.strip()}")
+    if probe.stdout.strip() or [p for p in os.listdir("/dev") if p.startswith(("ttyUSB", "ttyACM"))]:
+        pytest.skip("a USB serial adapter is plugged in")
+    app = launch(env=a11y_bus, wrap=NO_DEVICES)
+    main = app.wait_window(nw.TITLE)
+    box = nw.port_box(app)
+    assert box["items"] == [HINT] and box["selected"] == -1 and box["text"] == ""
+    harness.poll(lambda: focused(app, a11y_bus) == "Искать TX", 10, "the focus on «Искать TX»")
+    x, y, w, h = nw.PORT_BOX
+    assert nw.hover_tooltip(app, main, x + 15, y + h // 2) == HINT
+
+    # Enter at start presses «Искать TX»: the search says there is no port,
+    # the lamp dark, and the failure text names no port.
+    main.display.key("Return")
+    harness.poll(lambda: "Нет порта" in nw.texts(app), 10, "the TX button to say «Нет порта»")
+    assert nw.lamp_colours(main, 2) == {nw.DARK}
+    harness.poll(lambda: nw.label_is_red(main), 10, "the Порт label to turn red")
+    x, y, w, h = nw.PORT_LABEL
+    tip = nw.hover_tooltip(app, main, x + w // 2, y + h // 2)
+    assert tip == "Нет порта: подключите кабель, и он появится в списке.", tip
+    keep_shot(main.settled_screenshot(), "native-empty-list-search.png")
+    main.display.key("Escape")
+    harness.poll(lambda: "Искать TX" in nw.texts(app), 10, "the idle caption after Esc")
+
+    # Dropped down, the list shows the hint greyed out; a click on it picks nothing.
+    x, y, w, h = nw.PORT_BOX
+    main.click_client(x + w - 8, y + h // 2)
+    (item,) = harness.poll(lambda: nw.dropped_items(app), 10, "the list to drop down")
+    assert item["enabled"] is False
+    keep_shot(main.display.screenshot(), "native-empty-list-hint.png")
+    ix, iy, iw, ih = item["rect"]
+    main.display.click(ix + iw // 3, iy + ih // 2)
+    time.sleep(0.5)
+    main.display.key("Escape")  # the list may stay dropped down: the item takes no click
+    harness.poll(lambda: nw.dropped_items(app) is None, 10, "the list to close")
+    box = nw.port_box(app)
+    assert box["items"] == [HINT] and box["selected"] == -1 and box["text"] == ""
+    assert app.running()
+
+
+def test_tab_or_esc_while_the_list_is_dropped_down_picks_nothing(launch, serial_pairs):
+    (pair,) = serial_pairs("DROP5")
+    app = launch("--device", nw.FIRST, "--device", pair.app_side)
+    main = app.wait_window(nw.TITLE)
+    assert nw.port_box(app)["selected"] == 0
+    x, y, w, h = nw.PORT_BOX
+    for key in ("Tab", "Escape"):
+        main.click_client(x + w - 8, y + h // 2)
+        harness.poll(lambda: nw.dropped_items(app), 10, "the list to drop down")
+        main.display.key(key)
+        if nw.dropped_items(app):
+            main.display.key("Escape")  # a menu may keep Tab to itself: Esc closes it
+        harness.poll(lambda: nw.dropped_items(app) is None, 10, "the list to close")
+        time.sleep(0.5)
+        assert nw.port_box(app)["selected"] == 0, key
+        assert nw.pty_holders(pair) == set(), f"{key} opened a port"
+        assert not nw.label_is_red(main)
+        assert {"Искать TX", "Искать RX"} <= set(nw.texts(app))
     assert app.running()

@@ -53,3 +53,15 @@ def test_port_names_fit_the_port_box(launch, names):
     widths, room = measured(launch, names)
     assert [t for t, _ in widths] == names
     assert [f"{t}: {w} px" for t, w in widths if w > room] == [], f"the field has {room} px"
+
+
+def test_the_captions_of_a_search_that_sends_nothing_fit_both_search_buttons(launch):
+    captions = nw.held_captions()
+    app = launch(env={"TXRX_INSPECT_TEXTS": "\n".join(captions)})
+    app.wait_window(nw.TITLE)
+    buttons = [c for c in nw.controls(app) if c["text"] in ("Искать TX", "Искать RX")]
+    assert len(buttons) == 2
+    misfits = [f"{t!r} in {b['text']!r}: {w} x {h}, has {b['room']}" for b in buttons for t, w, h in b["measured"]
+               if w > b["room"][0] or h > b["room"][1]]
+    assert [t for t, _, _ in buttons[0]["measured"]] == captions
+    assert misfits == []
