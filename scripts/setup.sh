@@ -13,6 +13,7 @@ PACKAGES=(
   wine python3-pytest python3-xlib
   libgtk-3-dev libasound2-dev libudev-dev pkg-config fonts-liberation2 adwaita-icon-theme
   graphviz  # the wiring diagrams (tools/wiring)
+  qemu-system-x86 busybox-static udev kmod  # the real USB-serial driver's guest (tests/usbvm)
 )
 # The program runs under Wine in this locale (see scripts/wine-env.sh).
 LOCALE=ru_RU.UTF-8
