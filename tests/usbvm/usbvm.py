@@ -426,6 +426,10 @@ def run_guest(guest_command, limit, quiet):
             status = (out / "status").read_text().strip() if (out / "status").exists() else None
             if status is None:
                 raise Failure(reason(f"the guest ended (QEMU status {qemu.returncode}) without a result"))
+            # The screenshots the tests left (failures, pictures) outlive the run.
+            if (out / "e2e").is_dir():
+                shutil.rmtree(BUILD / "e2e", ignore_errors=True)
+                shutil.copytree(out / "e2e", BUILD / "e2e")
             marks = console.marks
             if "stage2" in marks:
                 figures.append(f"boot: QEMU start to the guest's own script {marks['stage2'][1] - started:.1f} s "
@@ -453,11 +457,11 @@ def main():
     parser.add_argument("--limit", type=int, default=DEFAULT_LIMIT, help="seconds the whole run may take")
     parser.add_argument("--quiet", action="store_true", help="show only the guest's failures and the figures")
     parser.add_argument("--command", help="what the guest runs instead of the tests (a shell command)")
-    parser.add_argument("pytest_args", nargs="*", help="extra arguments for pytest in the guest")
-    args = parser.parse_args()
+    parser.epilog = "Any other argument goes to pytest in the guest (e.g. -k replug)."
+    args, pytest_args = parser.parse_known_args()
     command = args.command or " ".join(
-        ["exec /usr/bin/python3 -m pytest -q -rs -p no:cacheprovider --rootdir=tests/usbvm",
-         "-o testpaths=tests/usbvm tests/usbvm", *map(shlex.quote, args.pytest_args)])
+        ["E2E_BUILD=/usbvm-out/e2e exec /usr/bin/python3 -m pytest -q -rs --color=no -p no:cacheprovider --rootdir=tests/usbvm",
+         "-o testpaths=tests/usbvm tests/usbvm", *map(shlex.quote, pytest_args)])
 
     # A terminating signal ends the run through its clean-up.
     def stop(signum, _frame):
