@@ -8,11 +8,14 @@ the program is started and inspected exactly as there, and these add:
     adapter     the adapter's plug; a test that pulls it leaves it plugged back in
     tty         /dev/ttyUSB0, waited for
     by_id       the adapter's /dev/serial/by-id link
+    program     (app, main window) of one program shared by the module's tests, started
+                with --device <by-id link> and left idle (Стоп, port closed) after each
     figure      figure("text"): a measured figure, printed by the runner
 """
 
 import importlib.util
 import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -24,8 +27,10 @@ sys.path[:0] = [str(E2E), str(E2E / "native")]
 
 import guest_link  # noqa: E402
 import harness  # noqa: E402
+import native_app  # noqa: E402
+import native_window as nw  # noqa: E402
 
-TTY = Path("/dev/ttyUSB0")
+from guest_link import SHOWN, TTY, by_id_links, holders, wait_for_tty  # noqa: E402
 
 
 def _fixtures_of(name, path):
@@ -38,8 +43,18 @@ def _fixtures_of(name, path):
 _e2e = _fixtures_of("e2e_conftest", E2E / "conftest.py")
 _native = _fixtures_of("native_conftest", E2E / "native" / "conftest.py")
 pytest_configure = _e2e.pytest_configure
-pytest_runtest_makereport = _e2e.pytest_runtest_makereport
 native_session, native_bin, screen, launch = _native.native_session, _native.native_bin, _native.screen, _native.launch
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    report = (yield).get_result()
+    if report.when == "call":
+        item.e2e_failed = report.failed  # the launch fixture's cue for a screenshot
+        if report.failed and in_guest():
+            # What the driver and udev said, which the program never shows.
+            log = subprocess.run(["dmesg"], capture_output=True, text=True).stdout.splitlines()
+            report.sections.append(("the guest's kernel log, last lines", "\n".join(log[-25:])))
 
 
 def in_guest():
@@ -52,16 +67,6 @@ def pytest_collection_modifyitems(config, items):
     skip = pytest.mark.skip(reason="runs inside the usbvm guest only: tests/usbvm/run.sh")
     for item in items:
         item.add_marker(skip)
-
-
-def wait_for_tty(timeout=30):
-    """/dev/ttyUSB0 and its by-id link, as udev leaves them."""
-    return harness.poll(lambda: TTY.exists() and by_id_links(), timeout, "/dev/ttyUSB0 and its by-id link")
-
-
-def by_id_links():
-    folder = Path("/dev/serial/by-id")
-    return sorted(folder.iterdir()) if folder.is_dir() else []
 
 
 @pytest.fixture(scope="session")
@@ -102,3 +107,37 @@ def by_id(tty):
 @pytest.fixture
 def figure(link):
     return link.figure
+
+
+@pytest.fixture(scope="module")
+def shared_program(native_session, tmp_path_factory):
+    """Starts the program once for a module (a start takes some 20 s under
+    emulation) and again only when it has gone."""
+    apps = []
+
+    def get():
+        if not native_app.APP.exists():
+            pytest.skip(f"{native_app.APP.relative_to(harness.ROOT)} is not built (scripts/build.sh)")
+        if not apps or not apps[-1].running():
+            (link_path,) = wait_for_tty() and by_id_links()
+            screen = native_session.use_screen(1024, 768)
+            apps.append(native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
+                                             tmp_path_factory.mktemp("shared")))
+        return apps[-1]
+    yield get
+    for app in apps:
+        app.kill()
+
+
+@pytest.fixture
+def program(request, shared_program, wire, adapter, tty):
+    app = shared_program()
+    main = app.wait_window(nw.TITLE, timeout=SHOWN)
+    yield app, main
+    if getattr(request.node, "e2e_failed", False):
+        shot = harness.BUILD / "failures" / f"native-{request.node.name}.png"
+        main.display.screenshot().save_png(shot)
+        print(f"screenshot: {shot}")
+    if app.running():
+        nw.click(main, nw.STOP)
+        harness.poll(lambda: not holders(tty), 10, "the program to close the port after Стоп")

@@ -46,6 +46,9 @@ if ! adapter_ready; then
 fi
 udevadm settle --timeout=30
 mark adapter
+# The driver's messages stay in the kernel's log (the tests show it when
+# they fail) instead of running through the tests' output.
+dmesg -n 1
 
 cd "$root" || fail "no project at $root"
 bash "$out/run"

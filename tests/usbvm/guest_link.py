@@ -4,6 +4,9 @@ answer a line back. Through it the tests reach what only the host has: the
 adapter's far end (the wire), its plugging (QMP), QEMU's trace of the
 adapter's control requests, and the list of figures the runner prints.
 
+It also holds what the tests ask of the adapter as the guest sees it: its
+device, its by-id link, who holds it open.
+
 The host stamps what arrives on the wire with its own clock; the link turns
 those stamps into this guest's monotonic clock once, from one round trip, so
 that timings on both sides compare (to within half that round trip, a few
@@ -12,10 +15,14 @@ milliseconds here)."""
 import json
 import os
 import time
+from pathlib import Path
 
 import harness
 
 CHANNEL = "/dev/virtio-ports/txrx.ctl"
+TTY = Path("/dev/ttyUSB0")
+# The program maps its window in about 15 s under emulation.
+SHOWN = 90
 
 
 class Link:
@@ -118,3 +125,33 @@ class Adapter:
     def plug(self):
         """Plugs it back in; (asked, done) in guest time."""
         return self._do("plug")
+
+
+def wait_for_tty(timeout=30):
+    """/dev/ttyUSB0 and its by-id link, as udev leaves them."""
+    return harness.poll(lambda: TTY.exists() and by_id_links(), timeout, "/dev/ttyUSB0 and its by-id link")
+
+
+def by_id_links():
+    folder = Path("/dev/serial/by-id")
+    return sorted(folder.iterdir()) if folder.is_dir() else []
+
+
+def holders(path):
+    """Descriptors of every process that has this device open: {pid: [fd, ...]}."""
+    target = os.path.realpath(path)
+    found = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            fds = [fd for fd in os.listdir(f"/proc/{pid}/fd") if os.path.realpath(f"/proc/{pid}/fd/{fd}") == target]
+        except OSError:
+            continue
+        if fds:
+            found[int(pid)] = fds
+    return found
+
+
+def appeared(path, timeout=15):
+    """When the path appeared (guest monotonic time), seen every 5 ms."""
+    return harness.poll(lambda: time.monotonic() if os.path.exists(path) else None, timeout, f"{path} to appear",
+                        interval=0.005)
