@@ -42,7 +42,11 @@ def _fixtures_of(name, path):
 
 _e2e = _fixtures_of("e2e_conftest", E2E / "conftest.py")
 _native = _fixtures_of("native_conftest", E2E / "native" / "conftest.py")
-pytest_configure = _e2e.pytest_configure
+
+
+def pytest_configure(config):
+    _e2e.pytest_configure(config)
+    config.addinivalue_line("markers", "guest: runs inside the usbvm guest, on the real adapter")
 native_session, native_bin, screen, launch = _native.native_session, _native.native_bin, _native.screen, _native.launch
 
 
@@ -66,7 +70,8 @@ def pytest_collection_modifyitems(config, items):
         return
     skip = pytest.mark.skip(reason="runs inside the usbvm guest only: tests/usbvm/run.sh")
     for item in items:
-        item.add_marker(skip)
+        if item.get_closest_marker("guest"):
+            item.add_marker(skip)
 
 
 @pytest.fixture(scope="session")

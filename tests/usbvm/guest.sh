@@ -38,11 +38,12 @@ udevadm trigger --action=add --type=devices
 mark udev
 # The by-id link is udev's last step for the device: with it, all is there.
 adapter_ready() { [ -c /dev/ttyUSB0 ] && compgen -G "/dev/serial/by-id/*" >/dev/null; }
+wait=$(tr ' ' '\n' </proc/cmdline | sed -n 's/^usbvm.adapter_wait=//p')
 SECONDS=0
-until adapter_ready || [ $SECONDS -ge 60 ]; do sleep 0.05; done
+until adapter_ready || [ $SECONDS -ge "${wait:-60}" ]; do sleep 0.05; done
 if ! adapter_ready; then
   dmesg | tail -n 25
-  fail "no /dev/ttyUSB0 with a by-id link within 60 s of udev's start; modules: $(lsmod | awk 'NR > 1 {print $1}' | grep -E 'usb|ftdi|xhci' | tr '\n' ' ')"
+  fail "no /dev/ttyUSB0 with a by-id link within ${wait:-60} s of udev's start; USB modules loaded: $(lsmod | awk 'NR > 1 {print $1}' | grep -E 'usb|ftdi|xhci' | tr '\n' ' ')"
 fi
 udevadm settle --timeout=30
 mark adapter

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Boots the usbvm guest and runs this folder's tests in it against the
 # kernel's FTDI driver (see README.md). Extra arguments go to usbvm.py
-# (--quiet, --limit SECONDS) and, after them, to pytest in the guest
+# (--limit SECONDS, --command, see --help) and any other to pytest in the guest
 # (e.g. -k replug). Exit status 77: QEMU cannot run here, with the reason.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

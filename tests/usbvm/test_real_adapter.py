@@ -9,9 +9,13 @@ import os
 import re
 import subprocess
 
+import pytest
+
 import harness
 import native_window as nw
 from guest_link import SHOWN, appeared, holders
+
+pytestmark = pytest.mark.guest
 
 
 def udev_properties(path):

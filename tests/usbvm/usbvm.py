@@ -34,7 +34,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 HERE = Path(__file__).resolve().parent
 BUILD = ROOT / "build" / "usbvm"
-QEMU = "qemu-system-x86_64"
+QEMU = os.environ.get("USBVM_QEMU", "qemu-system-x86_64")
 SKIP = 77
 
 # What the initramfs needs to reach the root share; udev loads the rest
@@ -44,9 +44,9 @@ ADAPTER_SERIAL = "TXRX0001"
 ADAPTER = {"driver": "usb-serial", "id": "adapter", "bus": "xhci.0", "port": "1", "chardev": "wire",
            "serial": ADAPTER_SERIAL, "always-plugged": True}
 
-# Limits: a guest that passes these is not going to get anywhere.
+# Limits (seconds): a guest that passes one is not going to get anywhere.
 BOOT_LIMIT = 120        # QEMU start -> the guest's own script runs
-ADAPTER_LIMIT = 120     # that script -> /dev/ttyUSB0 with its by-id link
+ADAPTER_WAIT = 60       # udev's start -> /dev/ttyUSB0 with its by-id link, waited for in the guest
 DEFAULT_LIMIT = 540     # the whole run
 
 
@@ -317,8 +317,8 @@ class Console:
     """The guest's console, followed as QEMU writes it: progress marks with
     the guest's uptime, a failure's reason, and the rest shown as it comes."""
 
-    def __init__(self, path, quiet):
-        self.path, self.quiet = Path(path), quiet
+    def __init__(self, path):
+        self.path = Path(path)
         self.pos = 0
         self.partial = b""
         self.marks, self.failure, self.tail = {}, None, []
@@ -338,16 +338,16 @@ class Console:
             mark = re.fullmatch(r"usbvm-mark (\S+) ([\d.]+)", line)
             if mark:
                 self.marks[mark[1]] = (float(mark[2]), time.monotonic())
-            elif line.startswith("usbvm-fail "):
-                self.failure = line[len("usbvm-fail "):]
-                print(f"guest| {line}", flush=True)
-            elif not self.quiet:
+            else:
+                if line.startswith("usbvm-fail "):
+                    self.failure = line[len("usbvm-fail "):]
                 print(f"guest| {line}", flush=True)
 
 
-def qemu_command(tmp, vmlinuz, image, modules, out):
+def qemu_command(tmp, vmlinuz, image, modules, out, options):
     append = " ".join(["console=hvc0", "quiet", "loglevel=4", "panic=-1", "rdinit=/init",
-                       f"usbvm.stage2={HERE / 'guest.sh'}", f"usbvm.modules={modules}"])
+                       f"usbvm.stage2={HERE / 'guest.sh'}", f"usbvm.modules={modules}",
+                       f"usbvm.adapter_wait={options.adapter_wait}", *options.append])
     adapter = ",".join(f"{k}={'on' if v is True else v}" for k, v in ADAPTER.items())
     return [
         "nice", "-n", "19", QEMU, "-nodefaults", "-no-user-config", "-display", "none", "-no-reboot",
@@ -376,15 +376,26 @@ def die_with_parent():
     os.setpgrp()
 
 
-def run_guest(guest_command, limit, quiet):
+def clear_stale_runs():
+    """Run folders whose runner is gone (killed outright, so its clean-up never ran)."""
+    for folder in BUILD.glob("run-*"):
+        try:
+            os.kill(int((folder / "runner.pid").read_text()), 0)
+        except (OSError, ValueError):
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_guest(guest_command, options):
     check_tools()
     if re.search(r"\s", str(ROOT)):
         raise Skip(f"the project's path has a space, which the kernel's command line cannot carry: {ROOT}")
     vmlinuz, modules, version = kernel()
     image = initramfs(modules, version)
     BUILD.mkdir(parents=True, exist_ok=True)
+    clear_stale_runs()
     figures = []
     with tempfile.TemporaryDirectory(prefix="run-", dir=BUILD) as tmp:
+        (Path(tmp) / "runner.pid").write_text(str(os.getpid()))
         out = Path(tmp) / "out"
         out.mkdir()
         (out / "run").write_text(guest_command + "\n")
@@ -393,19 +404,22 @@ def run_guest(guest_command, limit, quiet):
         started = time.monotonic()
         try:
             with open(Path(tmp) / "qemu.log", "wb") as qlog:
-                qemu = subprocess.Popen(qemu_command(tmp, vmlinuz, image, modules, out), stdin=subprocess.DEVNULL,
+                qemu = subprocess.Popen(qemu_command(tmp, vmlinuz, image, modules, out, options), stdin=subprocess.DEVNULL,
                                         stdout=qlog, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
             conns = {name: l.accept(qemu, 30) for name, l in listeners.items()}
             wire = Wire(conns["wire"])
             monitor = Monitor(conns["qmp"])
             control = Control(conns["ctl"], wire, monitor, Path(tmp) / "trace.log")
-            console = Console(Path(tmp) / "console.log", quiet)
+            console = Console(Path(tmp) / "console.log")
 
             def reason(text):
                 console.poll()
                 tail = "\n".join(f"  | {l}" for l in console.tail[-15:])
+                if not tail:
+                    tail = ("  (nothing: the kernel did not start, or the initramfs failed before its console, "
+                            "virtio's hvc0, came up)")
                 qemu_said = (Path(tmp) / "qemu.log").read_text(errors="replace").strip()
-                return text + (f"\n  QEMU said: {qemu_said}" if qemu_said else "") + (f"\n  console:\n{tail}" if tail else "")
+                return text + (f"\n  QEMU said: {qemu_said}" if qemu_said else "") + f"\n  the guest's console:\n{tail}"
 
             while qemu.poll() is None:
                 time.sleep(0.1)
@@ -413,13 +427,15 @@ def run_guest(guest_command, limit, quiet):
                 elapsed = time.monotonic() - started
                 if console.failure:
                     raise Failure(reason(console.failure))
-                if "stage2" not in console.marks and elapsed > BOOT_LIMIT:
-                    raise Failure(reason(f"the guest did not boot within {BOOT_LIMIT} s"))
+                if "stage2" not in console.marks and elapsed > options.boot_limit:
+                    raise Failure(reason(f"the guest did not boot within {options.boot_limit} s"))
+                # The guest gives up on the adapter by itself; this is for a guest too stuck to.
+                adapter_limit = options.adapter_wait + 60
                 if "stage2" in console.marks and "adapter" not in console.marks and \
-                        time.monotonic() - console.marks["stage2"][1] > ADAPTER_LIMIT:
-                    raise Failure(reason(f"the adapter did not appear within {ADAPTER_LIMIT} s of the guest's start"))
-                if elapsed > limit:
-                    raise Failure(reason(f"the guest was still running after {limit} s (hung?)"))
+                        time.monotonic() - console.marks["stage2"][1] > adapter_limit:
+                    raise Failure(reason(f"the adapter did not appear within {adapter_limit} s of the guest's start"))
+                if elapsed > options.limit:
+                    raise Failure(reason(f"the guest was still running after {options.limit} s (hung?)"))
             console.poll()
             if console.failure:
                 raise Failure(reason(console.failure))
@@ -452,16 +468,28 @@ def run_guest(guest_command, limit, quiet):
                 l.close()
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def main_options(argv):
+    """The runner's options, and the arguments left for pytest in the guest."""
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     epilog="Any other argument goes to pytest in the guest (e.g. -k replug).")
     parser.add_argument("--limit", type=int, default=DEFAULT_LIMIT, help="seconds the whole run may take")
-    parser.add_argument("--quiet", action="store_true", help="show only the guest's failures and the figures")
+    parser.add_argument("--boot-limit", type=int, default=BOOT_LIMIT,
+                        help="seconds from QEMU's start to the guest's own script")
+    parser.add_argument("--adapter-wait", type=int, default=ADAPTER_WAIT,
+                        help="seconds the guest waits for the adapter after starting udev")
+    parser.add_argument("--append", action="append", default=[], metavar="ARG",
+                        help="one more argument for the guest kernel's command line (e.g. module_blacklist=ftdi_sio)")
     parser.add_argument("--command", help="what the guest runs instead of the tests (a shell command)")
-    parser.epilog = "Any other argument goes to pytest in the guest (e.g. -k replug)."
-    args, pytest_args = parser.parse_known_args()
-    command = args.command or " ".join(
-        ["E2E_BUILD=/usbvm-out/e2e exec /usr/bin/python3 -m pytest -q -rs --color=no -p no:cacheprovider --rootdir=tests/usbvm",
-         "-o testpaths=tests/usbvm tests/usbvm", *map(shlex.quote, pytest_args)])
+    options, rest = parser.parse_known_args(argv)
+    # The tests marked guest: the folder's others test this runner from the host.
+    options.command = options.command or " ".join(
+        ["E2E_BUILD=/usbvm-out/e2e exec /usr/bin/python3 -m pytest -q -rs --color=no -p no:cacheprovider",
+         "--rootdir=tests/usbvm -o testpaths=tests/usbvm -m guest tests/usbvm", *map(shlex.quote, rest)])
+    return options
+
+
+def main():
+    options = main_options(sys.argv[1:])
 
     # A terminating signal ends the run through its clean-up.
     def stop(signum, _frame):
@@ -469,7 +497,7 @@ def main():
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGHUP, stop)
     try:
-        run_guest(command, args.limit, args.quiet)
+        run_guest(options.command, options)
     except Skip as e:
         log(f"SKIP: {e}")
         return SKIP
