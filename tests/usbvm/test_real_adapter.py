@@ -5,9 +5,11 @@ port list and its descriptions, the line settings and modem lines, both
 searches' bytes, a cable pulled and pushed back, the by-id path and a port
 held by another program."""
 
+import grp
 import os
 import re
 import subprocess
+import time
 
 import pytest
 
@@ -24,8 +26,8 @@ def udev_properties(path):
     return dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
 
 
-def started(launch, *args):
-    app = launch(*args)
+def started(launch, *args, user=None):
+    app = launch(*args, user=user)
     return app, app.wait_window(nw.TITLE, timeout=SHOWN)
 
 
@@ -109,8 +111,19 @@ def test_an_rx_search_moves_the_needle_only_while_the_far_end_echoes(program, tt
 REPLUGS = 20
 
 
-def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_time_it_is_back(program, tty, wire,
-                                                                                            adapter, figure):
+def open_files(pid):
+    """What the process has open, by what each descriptor leads to."""
+    found = []
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            found.append(os.readlink(f"/proc/{pid}/fd/{fd}"))
+        except OSError:
+            pass
+    return sorted(found)
+
+
+def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_time_it_is_back(program, tty, by_id,
+                                                                                            wire, adapter, figure):
     app, main = program
     gauge, red = nw.fast_look(main, nw.GAUGE), nw.fast_label_is_red(main)
     resting = gauge()
@@ -118,12 +131,21 @@ def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_tim
     nw.click(main, nw.SEARCH_RX)
     harness.poll(lambda: gauge() != resting, 15, "the needle to move")
     pid = app.program_pid()
-    descriptors = sorted(os.listdir(f"/proc/{pid}/fd"))
+    descriptors = open_files(pid)
     listed, resumed = [], []
-    for _ in range(REPLUGS):
+    for i in range(REPLUGS):
         adapter.unplug()
         harness.poll(lambda: not tty.exists(), 10, "/dev/ttyUSB0 to go")
         harness.poll(red, 10, "the Порт label to turn red", interval=0.02)
+        if i == 0:
+            # Once the list is read again (the program's by-id path, gone
+            # with the device, shows as a path of its own), the port that
+            # went is still there: it is the selected one.
+            def reread():
+                box = nw.port_box(app)
+                return box if by_id.name in box["items"] else None
+            box = harness.poll(reread, 10, "the list to be read again")
+            assert (box["items"][0], box["selected"]) == ("ttyUSB0", 0), box
         wire.clear()
         asked, _ = adapter.plug()
         back = appeared(tty)
@@ -133,10 +155,11 @@ def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_tim
         resumed.append(first.start - back)
         harness.poll(lambda: not red(), 10, "the Порт label back to black", interval=0.02)
     harness.poll(lambda: gauge() != resting, 15, "the needle to move again")
+    harness.poll(lambda: nw.port_box(app)["items"] == ["ttyUSB0"], 10, "the by-id path to be ttyUSB0 again")
 
     # One descriptor on the adapter, and no more than before the first pull.
     assert holders(tty) == {pid: [holders(tty)[pid][0]]}
-    assert len(os.listdir(f"/proc/{pid}/fd")) == len(descriptors), (descriptors, os.listdir(f"/proc/{pid}/fd"))
+    assert open_files(pid) == descriptors
     figure(f"re-plug to /dev/ttyUSB0 back: median {sorted(listed)[REPLUGS // 2]:.2f} s, at most {max(listed):.2f} s")
     figure(f"device back to the first probe on the wire: median {sorted(resumed)[REPLUGS // 2]:.2f} s, "
            f"at most {max(resumed):.2f} s ({REPLUGS} re-plugs)")
@@ -147,19 +170,45 @@ def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_tim
     assert sorted(resumed)[REPLUGS // 2] < 1 and max(resumed) < 3, resumed
 
 
-def test_the_by_id_path_of_an_adapter_plugged_in_after_the_start_opens_it(launch, tty, by_id, wire, adapter):
+def test_an_adapter_plugged_in_after_the_start_is_listed_and_opens_by_its_by_id_path(launch, tty, by_id, wire,
+                                                                                    adapter, figure):
     adapter.unplug()
     harness.poll(lambda: not os.path.lexists(by_id), 10, "the by-id link to go")
+    # A path that leads nowhere yet is listed, so that opening it would say why.
     app, main = started(launch, "--device", by_id)
     assert nw.port_box(app)["items"] == [by_id.name]
 
-    adapter.plug()
-    appeared(tty)
+    asked, _ = adapter.plug()
+    listed = harness.poll(lambda: time.monotonic() if "ttyUSB0" in nw.port_box(app)["items"] else None, 15,
+                          "the program to list the adapter", interval=0.1)
+    figure(f"plug to the adapter listed by the running program: {listed - asked:.2f} s")
+    box = nw.port_box(app)
+    assert (box["items"], box["selected"]) == ([by_id.name, "ttyUSB0"], 0)
+
     nw.click(main, nw.SEARCH_RX)
     pid = app.program_pid()
     harness.poll(lambda: pid in holders(tty), 10, "the program to open the adapter by its by-id link")
     assert [b.data for b in wire.wait_bursts(2, timeout=10)] == [b"12345"] * 2
     assert not nw.label_is_red(main)
+    nw.click(main, nw.STOP)
+    harness.poll(lambda: not holders(tty), 10, "the program to close the port")
+
+    # Pulled again: the port that went leaves the list, the selected path stays.
+    adapter.unplug()
+    harness.poll(lambda: nw.port_box(app)["items"] == [by_id.name], 15, "ttyUSB0 to leave the list")
+
+
+def test_a_user_outside_the_dialout_group_is_told_to_join_it(launch, tty, wire):
+    # udev gives the adapter to root and the group dialout, as on a desktop.
+    assert (os.stat(tty).st_gid, os.stat(tty).st_mode & 0o777) == (grp.getgrnam("dialout").gr_gid, 0o660)
+    app, main = started(launch, user="nobody")
+    nw.click(main, nw.SEARCH_RX)
+    harness.poll(lambda: nw.label_is_red(main), 15, "the Порт label to turn red")
+    x, y, w, h = nw.PORT_LABEL
+    tip = nw.hover_tooltip(app, main, x + w // 2, y + h // 2)
+    assert tip.startswith("Не удалось открыть порт ttyUSB0: нет прав на доступ к порту: "
+                          "добавьте пользователя в группу dialout"), tip
+    assert holders(tty) == {} and wire.received() == b""
 
 
 def test_a_second_program_is_told_the_port_is_busy_and_the_first_keeps_working(launch, tty, wire):
