@@ -48,6 +48,19 @@ def test_the_adapter_is_listed_first_and_preselected_with_what_udev_says_of_it(p
     assert nw.hover_tooltip(app, main, x + 15, y + h // 2) == description
     assert holders(tty) == {}, "a port is open before any search"
 
+    # The list as a user drops it down, kept as a picture (build/usbvm/e2e/shots).
+    main.click_client(x + w - 8, y + h // 2)
+    harness.poll(lambda: nw.dropped_items(app), 10, "the port list to drop down")
+    (popup,) = [r for r in app.inspect() if r["visible"] and r["kind"] == "popup"]
+    g = main.geometry()
+    left, top = min(g.x, popup["rect"][0]), min(g.y, popup["rect"][1])
+    right = max(g.x + g.width, popup["rect"][0] + popup["rect"][2])
+    bottom = max(g.y + g.height, popup["rect"][1] + popup["rect"][3])
+    (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
+    main.display.grab(left, top, right - left, bottom - top).save_png(harness.BUILD / "shots" / "real-adapter-list.png")
+    main.display.key("Escape")
+    harness.poll(lambda: nw.dropped_items(app) is None, 10, "the port list to close")
+
 
 def modem_lines(trace):
     """DTR and RTS as the adapter last set them, from QEMU's trace of FTDI's
