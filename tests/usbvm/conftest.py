@@ -17,6 +17,7 @@ import importlib.util
 import os
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 import pytest
@@ -115,9 +116,10 @@ def figure(link):
 
 
 @pytest.fixture(scope="module")
-def shared_program(native_session, tmp_path_factory):
+def shared_program(native_session, tmp_path_factory, link):
     """Starts the program once for a module (a start takes some 20 s under
-    emulation) and again only when it has gone."""
+    emulation) and again only when it has gone; the first start's time to
+    its window is a figure."""
     apps = []
 
     def get():
@@ -126,8 +128,13 @@ def shared_program(native_session, tmp_path_factory):
         if not apps or not apps[-1].running():
             (link_path,) = wait_for_tty() and by_id_links()
             screen = native_session.use_screen(1024, 768)
-            apps.append(native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
-                                             tmp_path_factory.mktemp("shared")))
+            began = time.monotonic()
+            app = native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
+                                       tmp_path_factory.mktemp("shared"))
+            app.wait_window(nw.TITLE, timeout=SHOWN)
+            if not apps:
+                link.figure(f"program start to its window: {time.monotonic() - began:.1f} s")
+            apps.append(app)
         return apps[-1]
     yield get
     for app in apps:

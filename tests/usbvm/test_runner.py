@@ -44,6 +44,7 @@ def start(*args, env=None):
 
 @pytest.fixture
 def clean():
+    usbvm.clear_stale_runs()
     assert leftovers() == ([], []), "a usbvm run is going on already"
     yield
     assert leftovers() == ([], [])
