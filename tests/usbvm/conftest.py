@@ -129,12 +129,11 @@ def shared_program(native_session, tmp_path_factory, link):
             (link_path,) = wait_for_tty() and by_id_links()
             screen = native_session.use_screen(1024, 768)
             began = time.monotonic()
-            app = native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
-                                       tmp_path_factory.mktemp("shared"))
-            app.wait_window(nw.TITLE, timeout=SHOWN)
-            if not apps:
+            apps.append(native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
+                                             tmp_path_factory.mktemp("shared")))
+            apps[-1].wait_window(nw.TITLE, timeout=SHOWN)
+            if len(apps) == 1:
                 link.figure(f"program start to its window: {time.monotonic() - began:.1f} s")
-            apps.append(app)
         return apps[-1]
     yield get
     for app in apps:
