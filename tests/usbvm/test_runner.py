@@ -1,8 +1,8 @@
 """The runner (usbvm.py) on the host, against guests that cannot get far: it
 ends each with a clear reason within its limit, leaves no QEMU and no run
 folder (sockets, console, trace) behind, and says "skip" only where QEMU
-cannot run at all. These boot real guests, so they cost about a minute and
-a half together."""
+cannot run at all. These boot real guests, so they cost about a minute
+together."""
 
 import os
 import shutil
