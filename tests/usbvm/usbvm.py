@@ -481,6 +481,7 @@ def main_options(argv):
                         help="one more argument for the guest kernel's command line (e.g. module_blacklist=ftdi_sio)")
     parser.add_argument("--command", help="what the guest runs instead of the tests (a shell command)")
     options, rest = parser.parse_known_args(argv)
+    options.tests = options.command is None
     # The tests marked guest: the folder's others test this runner from the host.
     options.command = options.command or " ".join(
         ["E2E_BUILD=/usbvm-out/e2e exec /usr/bin/python3 -m pytest -q -rs --color=no -p no:cacheprovider",
@@ -490,6 +491,11 @@ def main_options(argv):
 
 def main():
     options = main_options(sys.argv[1:])
+    program = ROOT / "dist" / "txrx-finder"
+    if options.tests and not program.exists():
+        # The guest's tests would all skip, which must not read as a pass.
+        log(f"FAILED: {program.relative_to(ROOT)} is not built (scripts/build.sh)")
+        return 1
 
     # A terminating signal ends the run through its clean-up.
     def stop(signum, _frame):
