@@ -25,9 +25,9 @@ stage2=$(arg usbvm.stage2)
 modules=$(arg usbvm.modules)
 
 mkdir -p /lower /rw /newroot
-# cache=loose: the share is a still snapshot for the guest's lifetime, and
-# reading through the guest's page cache is what makes the host's Python and
-# GTK start in seconds instead of minutes under emulation.
+# cache=loose: the share is a still snapshot for the guest's lifetime, so
+# the guest's page cache may keep what it read instead of asking the host
+# again for every file the host's Python and GTK open.
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /lower || fail "mount the root share"
 mount -t tmpfs -o mode=0755 tmpfs /rw
 mkdir -p /rw/upper /rw/work
