@@ -387,6 +387,10 @@ def clear_stale_runs():
 
 def run_guest(guest_command, options):
     check_tools()
+    program = ROOT / "dist" / "txrx-finder"
+    if options.tests and not program.exists():
+        # The guest's tests would all skip, which must not read as a pass.
+        raise Failure(f"{program.relative_to(ROOT)} is not built (scripts/build.sh)")
     if re.search(r"\s", str(ROOT)):
         raise Skip(f"the project's path has a space, which the kernel's command line cannot carry: {ROOT}")
     vmlinuz, modules, version = kernel()
@@ -491,11 +495,6 @@ def main_options(argv):
 
 def main():
     options = main_options(sys.argv[1:])
-    program = ROOT / "dist" / "txrx-finder"
-    if options.tests and not program.exists():
-        # The guest's tests would all skip, which must not read as a pass.
-        log(f"FAILED: {program.relative_to(ROOT)} is not built (scripts/build.sh)")
-        return 1
 
     # A terminating signal ends the run through its clean-up.
     def stop(signum, _frame):
