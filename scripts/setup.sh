@@ -16,6 +16,7 @@ PACKAGES=(
   dpkg-dev lintian desktop-file-utils appstream  # the Debian package (scripts/package.sh)
   icoutils librsvg2-bin mmdebstrap  # the icon and package checks (tests/packaging)
   dbus at-spi2-core gir1.2-atspi-2.0 python3-gi  # the native keyboard test reads the accessibility tree
+  qemu-system-x86 busybox-static udev kmod  # the real USB-serial driver's guest (tests/usbvm)
 )
 # --native: only what the native program needs to be built and run (scripts/
 # run.sh on a display): on a minimal Debian 12, 208 MB of downloads and 833 MB

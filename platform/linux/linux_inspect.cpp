@@ -132,15 +132,21 @@ std::string control(GtkWidget* w, const char* kind) {
     GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(w));
     int column = gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(w));
     s += ",\"items\":[";
-    GtkTreeIter it;
-    bool more = gtk_tree_model_get_iter_first(model, &it), first = true;
-    for (; more; more = gtk_tree_model_iter_next(model, &it)) {
-      gchar* text = nullptr;
-      gtk_tree_model_get(model, &it, column, &text, -1);
-      s += (first ? "" : ",") + quoted(text);
-      first = false;
-      g_free(text);
-    }
+    auto eachItem = [&](int col) {
+      GtkTreeIter it;
+      bool more = gtk_tree_model_get_iter_first(model, &it), first = true;
+      for (; more; more = gtk_tree_model_iter_next(model, &it)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &it, col, &text, -1);
+        s += (first ? "" : ",") + quoted(text);
+        first = false;
+        g_free(text);
+      }
+    };
+    eachItem(column);
+    // What the dropped-down list shows beside each item.
+    s += "],\"notes\":[";
+    eachItem(kComboNoteColumn);
     gboolean shown = FALSE;
     g_object_get(w, "popup-shown", &shown, nullptr);
     s += "],\"selected\":" + std::to_string(gtk_combo_box_get_active(GTK_COMBO_BOX(w))) +

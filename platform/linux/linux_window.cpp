@@ -348,9 +348,9 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 // ---------------------------------------------------------------- combo box
 
 // The list's model has GtkComboBoxText's two columns: the item's text, and
-// an id this program never uses, which holds the note instead; a second,
-// grey cell shows it beside the text in the list, never in the field.
-constexpr int kNoteColumn = 1;
+// an id this program never uses, which holds the note instead
+// (kComboNoteColumn); a second, grey cell shows it beside the text in the
+// list, never in the field.
 
 namespace {
 // The empty list's hint row is insensitive: greyed, and a menu never lets
@@ -367,7 +367,7 @@ ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
   GtkCellRenderer* note = gtk_cell_renderer_text_new();
   g_object_set(note, "foreground", "#808080", nullptr);
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), note, FALSE);
-  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), note, "text", kNoteColumn);
+  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), note, "text", kComboNoteColumn);
   GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
   for (GList* c = cells; c; c = c->next)
     gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), GTK_CELL_RENDERER(c->data), hintCell, &hintShown_,
@@ -422,7 +422,7 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
   std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
-  gtk_list_store_set(GTK_LIST_STORE(model), &it, kNoteColumn, shown.c_str(), -1);
+  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {

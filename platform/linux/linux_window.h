@@ -29,6 +29,9 @@ GtkWidget* containerOf(el::NativeWindow& w);
 const char* kindOf(GtkWidget* w);
 // The tooltip text a widget of this toolkit shows (UTF-8), or null.
 const char* tooltipOf(GtkWidget* w);
+// A combo box's model column that holds what the list shows beside an
+// item's text (its note, UTF-8, "" for none).
+constexpr int kComboNoteColumn = 1;
 
 // What every wrapper shares.
 class Owned {

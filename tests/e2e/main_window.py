@@ -66,10 +66,12 @@ def lamp_colour(win):
     return win.display.screenshot().pixel(ox + LAMP[0] + 25, oy + LAMP[1] + 8)
 
 
-def red_pixels(win, rect=PORT_LABEL):
-    shot = client_shot(win, rect)
-    rgb = shot.rgb
+def _red_count(rgb):
     return sum(1 for i in range(0, len(rgb), 3) if rgb[i] > 180 and rgb[i + 1] < 80 and rgb[i + 2] < 80)
+
+
+def red_pixels(win, rect=PORT_LABEL):
+    return _red_count(client_shot(win, rect).rgb)
 
 
 def label_is_red(win):
@@ -89,6 +91,12 @@ def held_caption(texts):
     """The caption among a window's texts that says why nothing goes out, or None."""
     found = [t for t in texts if t in held_captions()]
     return found[0] if found else None
+
+
+def fast_label_is_red(win):
+    """label_is_red as a function of fast looks (fast_look): the window must stay put."""
+    look = fast_look(win, PORT_LABEL)
+    return lambda: _red_count(look()) > 10
 
 
 def controls(wine):

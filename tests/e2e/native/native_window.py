@@ -7,8 +7,8 @@ import time
 
 import harness
 from main_window import (CLOSE, DARK, GAUGE, LAMP, LIT, PORT_BOX, PORT_LABEL, SEARCH_RX, SEARCH_TX,  # noqa: F401
-                         SOUND_BOX, STOP, TITLE, click, client_shot, held_caption, held_captions, label_is_red,
-                         lamp_colour, pty_holders, red_pixels)
+                         SOUND_BOX, STOP, TITLE, click, client_shot, fast_label_is_red, fast_look, held_caption,
+                         held_captions, label_is_red, lamp_colour, pty_holders, red_pixels)
 
 
 # A device listed first, ahead of the one a test picks, so that the pick is
