@@ -127,9 +127,13 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
         # Every write now waits its bound (1.68 s) and is given up, the port
         # let go and opened again, tick after tick.
         answers = mw.answer_times(main, STALL_SECONDS)
-        assert nw.label_is_red(main)
+        # A write can still slip into the line's buffer just after the port
+        # was let go (letting go flushes it): the label may be black for a tick.
+        harness.poll(lambda: nw.label_is_red(main), 10, "the Порт label to turn red")
         tip = failure_tip(app, main)
         assert tip == f"Ошибка записи в порт {pair.app_side.name}: линия не принимает данные.", tip
+        # Nothing reaches the wire, and the search says so.
+        harness.poll(lambda: "Линия стоит" in nw.texts(app), 10, "the TX button to say «Линия стоит»")
     flowing = far.blocks_flow_after(bytes(325))
     figure(f"native, far end stopped {STALL_SECONDS} s: clicks answered within {max(answers):.2f} s at the "
            f"longest ({len(answers)} clicks, goal 2 s); blocks flowing {flowing:.2f} s after it resumed (goal 2 s)")
