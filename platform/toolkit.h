@@ -138,8 +138,11 @@ class Toolkit {
                                                        const PaintBoxOptions& o,
                                                        std::function<void(Canvas&)> onPaint) = 0;
   virtual std::unique_ptr<Bitmap> loadBitmap(const std::string& name) = 0;
-  // An off-screen drawing surface of w x h pixels; null where there is none.
-  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
+  // An off-screen drawing surface of w x h pixels whose text takes the
+  // display's fonts at this scale factor; null where there is none.
+  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/, double /*scale*/) {
+    return nullptr;
+  }
 
   // Window-message timers: a tick due while the thread is busy comes once,
   // when the loop is next free, after input and painting. startTimer gives

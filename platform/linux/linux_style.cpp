@@ -17,7 +17,7 @@ void installStyle() {
                "gtk-enable-animations", FALSE, nullptr);
 
   const std::string font = cssFont(el::Font{});
-  const std::string bold = cssFont(el::Font{}, true);
+  const std::string bold = cssFont(el::Font{}, 1, true);
   const std::string frame = std::to_string(kFrameWidth) + "px";
   const std::string caption = std::to_string(kCaptionHeight) + "px";
   const std::string css =

@@ -324,7 +324,9 @@ std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
   return std::make_unique<CairoBitmap>(p);
 }
 
-std::unique_ptr<el::Surface> Toolkit::createSurface(int w, int h) { return createCairoSurface(w, h); }
+std::unique_ptr<el::Surface> Toolkit::createSurface(int w, int h, double scale) {
+  return createCairoSurface(w, h, scale);
+}
 
 namespace {
 gboolean onTimer(gpointer data) {

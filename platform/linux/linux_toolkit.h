@@ -50,7 +50,7 @@ class Toolkit : public el::Toolkit {
                                                    const el::PaintBoxOptions& o,
                                                    std::function<void(el::Canvas&)> onPaint) override;
   std::unique_ptr<el::Bitmap> loadBitmap(const std::string& name) override;
-  std::unique_ptr<el::Surface> createSurface(int w, int h) override;
+  std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override;
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
   void runMessageLoop() override;

@@ -336,8 +336,9 @@ void FakeToolkit::runFor(double ms) {
   }
 }
 
-RecordingCanvas FakeToolkit::paint(WindowRecord* w) {
+RecordingCanvas FakeToolkit::paint(WindowRecord* w, double scale) {
   RecordingCanvas c;
+  c.factor = scale;
   if (w && w->onPaint) w->onPaint(c);
   return c;
 }
