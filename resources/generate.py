@@ -666,6 +666,11 @@ def bmp_file(rows):
 
 
 # --- manifest ----------------------------------------------------------------
+#
+# DPI awareness: the program lays itself out for the monitor's resolution
+# (per monitor on Windows 10 1703 and later, per monitor v1 on 8.1, the
+# system's resolution on older Windows, which read only "true" of dpiAware),
+# so Windows never stretches its windows as a blurred bitmap.
 
 MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
@@ -676,6 +681,12 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
       <assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" language="*"/>
     </dependentAssembly>
   </dependency>
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>
+    </windowsSettings>
+  </application>
 </assembly>
 """
 

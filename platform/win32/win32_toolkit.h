@@ -59,7 +59,7 @@ class Toolkit : public el::Toolkit {
   HWND createChild(el::NativeWindow& parent, const wchar_t* windowClass, const std::string& text,
                    DWORD style, DWORD exStyle, const el::ControlOptions& o, int height,
                    WindowState& state);
-  HICON icon(const std::string& name, bool big, HWND owner);
+  HICON icon(const std::string& name, bool big, HWND owner, int dpi);
 
   HINSTANCE instance_;
   Fonts fonts_;

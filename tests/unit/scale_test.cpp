@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/look.h"
 #include "platform/scale.h"
 #include "platform/scaled_canvas.h"
 #include "platform/toolkit.h"
@@ -176,4 +177,28 @@ TEST(ScaledCanvas, PicturesLandOnTheirScaledEdgesAndDevicePixelsStayAsGiven) {
   scaled.drawPixels(5, 3, 207, 149, picture.data());
   ASSERT_EQ(device.blocks.size(), 1u);
   EXPECT_EQ(device.blocks[0], (Rect{8, 5, 207, 149}));
+}
+
+TEST(Look, UnderHighContrastEveryControlTakesTheSystemsColours) {
+  const Color red = Color::hex(0xFF0000), black = Color::hex(0x000000), green = Color::hex(0x008000);
+  const Color face = Color::sys(kColorBtnFace), window = Color::sys(kColorWindow);
+  struct Case {
+    const char* what;
+    Color background, text;
+    bool highContrast;
+    Color shownText, shownBackground;
+  } cases[] = {
+      {"a label as the program draws it", face, black, false, black, face},
+      {"the port label turned red", face, red, false, red, face},
+      {"a green panel", green, black, false, black, green},
+      {"a label under high contrast", face, black, true, Color::sys(kColorBtnText), face},
+      {"the red port label under high contrast", face, red, true, Color::sys(kColorBtnText), face},
+      {"the port box's field under high contrast", window, black, true, Color::sys(kColorWindowText), window},
+      {"a colour of the program's own under high contrast", green, red, true, Color::sys(kColorBtnText), face},
+  };
+  for (const Case& c : cases) {
+    ShownColours shown = shownColours(c.background, c.text, c.highContrast);
+    EXPECT_EQ(shown.text, c.shownText) << c.what;
+    EXPECT_EQ(shown.background, c.shownBackground) << c.what;
+  }
 }
