@@ -11,6 +11,8 @@
 #include "platform/linux/linux_surface.h"
 #include "platform/linux/linux_text.h"
 #include "platform/linux/linux_window.h"
+#include "platform/scale.h"
+#include "platform/scaled_canvas.h"
 
 namespace lnx {
 
@@ -68,8 +70,18 @@ GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GdkPixbuf*
   gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":close");
   if (icon) {
-    GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, kTitleIconSize, kTitleIconSize, GDK_INTERP_BILINEAR);
-    gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
+    // Scaled from the picture at the size it shows in device pixels, so it
+    // stays sharp where GTK doubles every pixel.
+    const int gtk = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    const int size = px(kTitleIconSize) * gtk;
+    GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR);
+    if (gtk == 1) {
+      gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
+    } else {
+      cairo_surface_t* sharp = gdk_cairo_surface_create_from_pixbuf(small, gtk, nullptr);
+      gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_surface(sharp));
+      cairo_surface_destroy(sharp);
+    }
     g_object_unref(small);
   }
   // The caption at the left, as on Windows, in the room the close box
@@ -129,7 +141,7 @@ void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions
   wrapper.font_ = o.font;
   wrapper.color_ = o.color;
   GtkWidget* w = wrapper.widget();
-  placeChild(containerOf(parent), w, o.bounds);
+  placeChild(containerOf(parent), w, el::toDevice(o.bounds, layoutScale()));
   gtk_widget_set_sensitive(w, o.enabled);
   wrapper.restyle();
   if (o.visible) gtk_widget_show_all(w);
@@ -138,6 +150,10 @@ void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions
 }  // namespace
 
 bool startGtk(int* argc, char*** argv) {
+  // A theme named in the environment (GTK_THEME=Adwaita:dark) would outrank
+  // the program's own light Adwaita: buttons and the port box would turn
+  // dark behind the program's dark text. The look is the program's.
+  g_unsetenv("GTK_THEME");
   if (!gtk_init_check(argc, argv)) {
     std::fprintf(stderr, "txrx-finder: cannot open the display (is DISPLAY set?)\n");
     return false;
@@ -176,7 +192,8 @@ el::Size Toolkit::screenSize() const {
   if (!m) return {};
   GdkRectangle r;
   gdk_monitor_get_geometry(m, &r);
-  return {r.width, r.height};
+  // In logical pixels, as the forms are placed.
+  return {el::toLogical(r.width, layoutScale()), el::toLogical(r.height, layoutScale())};
 }
 
 GdkPixbuf* Toolkit::icon(const std::string& name) {
@@ -213,8 +230,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   }
   // The bounds are the outer window's, as on Windows; the client area is
   // what the frame leaves.
-  GtkWidget* client = placeBoxNew(o.bounds.width - 2 * kFrameWidth,
-                                  o.bounds.height - kCaptionHeight - 2 * kFrameWidth);
+  GtkWidget* client = placeBoxNew(px(o.bounds.width - 2 * kFrameWidth),
+                                  px(o.bounds.height - kCaptionHeight - 2 * kFrameWidth));
   gtk_container_add(GTK_CONTAINER(window), client);
   gtk_widget_show(client);
 
@@ -296,17 +313,26 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
 std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& parent,
                                                           const el::PaintBoxOptions& o,
                                                           std::function<void(el::Canvas&)> onPaint) {
-  GtkWidget* box = placeBoxNew(o.bounds.width, o.bounds.height);
+  GtkWidget* box = placeBoxNew(px(o.bounds.width), px(o.bounds.height));
   auto w = std::make_unique<Native<el::NativeWindow>>(box, "paintbox");
   auto* state = w.get();
-  // Drawn into an image first and copied in one piece, pixel for pixel.
-  setPaint(box, [state, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  // Drawn into an image of the device's pixels first (GTK's scale included,
+  // so nothing is enlarged after) and copied in one piece, pixel for pixel.
+  setPaint(box, [state, box, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
+    const int gtk = gtk_widget_get_scale_factor(box);
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * gtk, height * gtk);
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
       PixelCanvas canvas(img);
-      canvas.fillRect({0, 0, width, height}, state->color_);
-      if (paint) paint(canvas);
+      canvas.fillRect({0, 0, width * gtk, height * gtk}, state->color_);
+      const double factor = deviceScale(gtk);
+      if (paint && factor == 1) paint(canvas);
+      if (paint && factor != 1) {
+        el::ScaledCanvas scaled(canvas, factor);
+        paint(scaled);
+      }
       cairo_surface_mark_dirty(img);
+      // Its pixels are the device's: GTK's scale maps them one to one.
+      cairo_surface_set_device_scale(img, gtk, gtk);
       cairo_set_source_surface(cr, img, 0, 0);
       cairo_paint(cr);
     }
