@@ -116,6 +116,10 @@ def twitch_sound():
 # --- icon --------------------------------------------------------------------
 
 ICON_SIZE = 24
+# The sizes the icon file holds: the system picks the nearest to what it
+# shows (16 at 100 %, 24 at 150 %, 32 at 200 % in a title bar), and a
+# smaller one is only ever taken from a larger image, never enlarged.
+ICON_SIZES = (24, 48)
 
 
 def gauge_icon_pixel(x, y):
@@ -156,17 +160,19 @@ def gauge_icon_pixel(x, y):
     return c
 
 
-def icon_pixels():
-    """24 x 24 rows of (r, g, b) bytes, top row first, supersampled 8 x 8."""
+def icon_pixels(size=ICON_SIZE):
+    """size x size rows of (r, g, b) bytes, top row first, each pixel the mean
+    of 8 x 8 samples of the 24-unit drawing."""
     ss = 8
+    unit = ICON_SIZE / size
     rows = []
-    for py in range(ICON_SIZE):
+    for py in range(size):
         row = []
-        for px in range(ICON_SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0]
             for sy in range(ss):
                 for sx in range(ss):
-                    c = gauge_icon_pixel(px + (sx + 0.5) / ss, py + (sy + 0.5) / ss)
+                    c = gauge_icon_pixel((px + (sx + 0.5) / ss) * unit, (py + (sy + 0.5) / ss) * unit)
                     for k in range(3):
                         acc[k] += c[k]
             row.append(tuple(byte(a / (ss * ss)) for a in acc))
@@ -174,9 +180,9 @@ def icon_pixels():
     return rows
 
 
-def icon_file(rows):
+def icon_image(rows):
     """One 24-bit image with an all-zero mask (fully opaque)."""
-    size = ICON_SIZE
+    size = len(rows)
     colour = bytearray()
     for row in reversed(rows):  # bottom-up
         for r, g, b in row:
@@ -185,10 +191,20 @@ def icon_file(rows):
     mask = bytes(mask_stride * size)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0,
                          len(colour) + len(mask), 0, 0, 0, 0)
-    image = header + bytes(colour) + mask
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), 6 + 16)
-    return directory + entry + image
+    return header + bytes(colour) + mask
+
+
+def icon_file(images):
+    """An icon file of the images (rows each), in the order given."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for rows in images:
+        image = icon_image(rows)
+        size = len(rows)
+        entries += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), offset + len(data))
+        data += image
+    return directory + entries + data
 
 
 # --- wiring photograph -------------------------------------------------------
@@ -701,7 +717,7 @@ def main():
     write("wave0.wav", tick_sound())
     write("wave1.wav", twitch_sound())
     write("manifest.xml", manifest())
-    write("icon0.ico", icon_file(icon_pixels()))
+    write("icon0.ico", icon_file([icon_pixels(size) for size in ICON_SIZES]))
     write("bitmap0.bmp", bmp_file(photo_pixels()))
     return 0
 

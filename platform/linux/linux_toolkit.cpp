@@ -64,16 +64,19 @@ GdkPixbuf* pixbufOf(const Picture& p) {
 
 // The title bar of a framed window: its icon and caption at the left, the
 // close box at the right. Returns the caption's label.
-GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GdkPixbuf* icon) {
+GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* icons) {
   gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "txrx-frame");
   GtkWidget* bar = gtk_header_bar_new();
   gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":close");
-  if (icon) {
-    // Scaled from the picture at the size it shows in device pixels, so it
-    // stays sharp where GTK doubles every pixel.
+  if (icons) {
+    // The image nearest the size it shows at in device pixels, scaled to
+    // it, so it stays sharp where GTK doubles every pixel.
     const int gtk = gtk_widget_get_scale_factor(GTK_WIDGET(window));
     const int size = px(kTitleIconSize) * gtk;
+    std::vector<int> widths;
+    for (GList* l = icons; l; l = l->next) widths.push_back(gdk_pixbuf_get_width(GDK_PIXBUF(l->data)));
+    auto* icon = GDK_PIXBUF(g_list_nth_data(icons, guint(nearestIcon(widths, size))));
     GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR);
     if (gtk == 1) {
       gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
@@ -181,8 +184,7 @@ void showMessage(const std::string& text, const std::string& caption) {
 Toolkit::Toolkit(el::Resources& resources) : resources_(resources) {}
 
 Toolkit::~Toolkit() {
-  for (Icon& i : icons_)
-    if (i.pixbuf) g_object_unref(i.pixbuf);
+  for (Icon& i : icons_) g_list_free_full(i.images, g_object_unref);
 }
 
 el::Size Toolkit::screenSize() const {
@@ -196,16 +198,16 @@ el::Size Toolkit::screenSize() const {
   return {el::toLogical(r.width, layoutScale()), el::toLogical(r.height, layoutScale())};
 }
 
-GdkPixbuf* Toolkit::icon(const std::string& name) {
+GList* Toolkit::icon(const std::string& name) {
   for (const Icon& i : icons_)
-    if (g_ascii_strcasecmp(i.name.c_str(), name.c_str()) == 0) return i.pixbuf;
-  GdkPixbuf* pb = nullptr;
+    if (g_ascii_strcasecmp(i.name.c_str(), name.c_str()) == 0) return i.images;
+  GList* images = nullptr;
   if (auto file = resources_.find(name, kResourceIcon)) {
-    Picture p = decodeIco(*file);
-    if (!p.empty()) pb = pixbufOf(p);
+    for (const Picture& p : decodeIcoImages(*file))
+      if (GdkPixbuf* pb = pixbufOf(p)) images = g_list_append(images, pb);
   }
-  icons_.push_back({name, pb});
-  return pb;
+  icons_.push_back({name, images});
+  return images;
 }
 
 std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string&, const std::string&) {
@@ -216,11 +218,14 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
                                                     std::function<void()> onClose) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* ownerWindow = owner ? static_cast<GtkWidget*>(owner->nativeHandle()) : nullptr;
-  GdkPixbuf* pb = o.iconName.empty() ? nullptr : icon(o.iconName);
+  GList* icons = o.iconName.empty() ? nullptr : icon(o.iconName);
   // A form without an icon of its own shows its owner's.
-  if (!pb && ownerWindow) pb = gtk_window_get_icon(GTK_WINDOW(ownerWindow));
-  GtkWidget* title = addTitleBar(GTK_WINDOW(window), o.caption, pb);
-  if (pb) gtk_window_set_icon(GTK_WINDOW(window), pb);
+  GList* owners = !icons && ownerWindow ? gtk_window_get_icon_list(GTK_WINDOW(ownerWindow)) : nullptr;
+  if (owners) icons = owners;
+  GtkWidget* title = addTitleBar(GTK_WINDOW(window), o.caption, icons);
+  // Every size: the desktop picks its own.
+  if (icons) gtk_window_set_icon_list(GTK_WINDOW(window), icons);
+  g_list_free(owners);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "txrx");
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   if (ownerWindow) {

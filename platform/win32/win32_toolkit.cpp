@@ -95,6 +95,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
   s->onClick = std::move(onClose);
   s->logical = o.bounds;
   s->font = o.font;
+  s->iconName = o.iconName;
   // Made at the system's resolution; placed on another monitor, it is laid
   // out again for that one's (Form::moveTo, WM_DPICHANGED).
   s->dpi = systemDpi();
@@ -109,7 +110,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                            el::toDevice(o.bounds.left, f), el::toDevice(o.bounds.top, f), size.cx, size.cy,
                            ownerWindow, nullptr, instance_, nullptr);
   attach(h, s.get());
-  if (f != 1) layOutForDpi(h, s->dpi, nullptr);
+  if (f != 1) fitClientArea(h, *s);
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, s->dpi)), FALSE);
   SendMessageW(h, WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow, s->dpi)));

@@ -303,6 +303,8 @@ void WindowState::setColor(el::Color c) {
 
 WindowState::~WindowState() {
   if (ownBrush && brush) DeleteObject(brush);
+  for (HICON icon : scaledIcons)
+    if (icon) DestroyIcon(icon);
 }
 
 WindowState* stateOf(HWND hwnd) { return static_cast<WindowState*>(GetPropW(hwnd, kStateProp)); }
@@ -591,11 +593,8 @@ SIZE formSizeForDpi(const el::Rect& logical, DWORD style, DWORD exStyle, int dpi
   return {el::toDevice(clientW, f) + frame.right - frame.left, el::toDevice(clientH, f) + frame.bottom - frame.top};
 }
 
-namespace {
-
-// The client area a form's logical size gives at its resolution; the frame
-// a system draws may differ from what it says it is, so the outer size is
-// corrected until the client area is right.
+// The frame a system draws may differ from what it says it is: the outer
+// size is corrected until the client area is right.
 void fitClientArea(HWND form, const WindowState& s) {
   RECT at96 = frameForDpi(DWORD(GetWindowLongPtrW(form, GWL_STYLE)),
                           DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)), 96);
@@ -610,6 +609,8 @@ void fitClientArea(HWND form, const WindowState& s) {
     SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+namespace {
 
 struct Relayout {
   HWND form;
@@ -644,6 +645,29 @@ BOOL CALLBACK layOutChild(HWND child, LPARAM lp) {
   return TRUE;
 }
 
+// The icon's image nearest the system's sizes at the form's resolution; a
+// form without an icon of its own takes its owner's, as when it was made.
+void setIconsForDpi(HWND form, WindowState& s) {
+  const int kinds[2] = {ICON_BIG, ICON_SMALL};
+  for (int i = 0; i < 2; ++i) {
+    HICON icon = nullptr;
+    if (!s.iconName.empty()) {
+      bool big = kinds[i] == ICON_BIG;
+      icon = static_cast<HICON>(LoadImageW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE)),
+                                           wide1251(s.iconName).c_str(), IMAGE_ICON,
+                                           metricForDpi(big ? SM_CXICON : SM_CXSMICON, s.dpi),
+                                           metricForDpi(big ? SM_CYICON : SM_CYSMICON, s.dpi), 0));
+    } else if (HWND owner = GetWindow(form, GW_OWNER)) {
+      SendMessageW(form, WM_SETICON, WPARAM(kinds[i]), SendMessageW(owner, WM_GETICON, WPARAM(kinds[i]), 0));
+      continue;
+    }
+    if (!icon) continue;
+    SendMessageW(form, WM_SETICON, WPARAM(kinds[i]), reinterpret_cast<LPARAM>(icon));
+    if (s.scaledIcons[i]) DestroyIcon(s.scaledIcons[i]);
+    s.scaledIcons[i] = icon;
+  }
+}
+
 }  // namespace
 
 void layOutForDpi(HWND form, int dpi, const RECT* at) {
@@ -658,6 +682,7 @@ void layOutForDpi(HWND form, int dpi, const RECT* at) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   fitClientArea(form, *s);
   if (s->fonts) SendMessageW(form, WM_SETFONT, reinterpret_cast<WPARAM>(s->fonts->get(s->font, dpi)), FALSE);
+  setIconsForDpi(form, *s);
   Relayout r{form, dpi};
   EnumChildWindows(form, layOutChild, reinterpret_cast<LPARAM>(&r));
   RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);

@@ -43,6 +43,8 @@ struct WindowState {
   el::Font font;
   int dropDown = 0;  // combo box: how far its list drops below the field, logical
   int dpi = 96;      // form: the resolution it is laid out for
+  std::string iconName;          // form: its icon resource, or empty for its owner's
+  HICON scaledIcons[2] = {};     // form: big and small icons loaded for a later resolution
 
   void setColor(el::Color c);
   ~WindowState();
@@ -59,6 +61,9 @@ void layOutForDpi(HWND form, int dpi, const RECT* at);
 // The outer size that gives a form of these styles the client area its
 // logical outer size has at 96 DPI, at `dpi`.
 SIZE formSizeForDpi(const el::Rect& logical, DWORD style, DWORD exStyle, int dpi);
+// Corrects a form's outer size until its client area is the logical one's
+// at its resolution.
+void fitClientArea(HWND form, const WindowState& s);
 
 // Registers the program's window classes once.
 void registerClasses(HINSTANCE instance);

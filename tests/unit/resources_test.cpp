@@ -83,54 +83,68 @@ std::optional<std::string> ToCp1251(const std::string& utf8) {
   return out;
 }
 
-TEST(IconResource, IsOneOpaque24BitImageOf24By24) {
+TEST(IconResource, IsOpaque24BitImagesOf24And48Pixels) {
+  // The system picks the nearest size to what it shows: 24 for the small
+  // icon up to 150 %, 48 above, each only ever reduced.
   const Bytes ico = ReadResource("icon0.ico");
-  ASSERT_EQ(ico.size(), 6u + 16u + 1864u);
+  struct Entry {
+    int size;
+    std::uint32_t bytes, offset;
+  } entries[] = {{24, 40 + 1728 + 96, 6 + 2 * 16}, {48, 40 + 6912 + 384, 6 + 2 * 16 + 1864}};
+  ASSERT_EQ(ico.size(), 6u + 2 * 16u + 1864u + 7336u);
   EXPECT_EQ(U16(ico, 0), 0u);  // reserved
   EXPECT_EQ(U16(ico, 2), 1u);  // icon, not cursor
-  EXPECT_EQ(U16(ico, 4), 1u);  // one image
-  EXPECT_EQ(ico[6], 24);       // width
-  EXPECT_EQ(ico[7], 24);       // height
-  EXPECT_EQ(ico[8], 0);        // no palette
-  EXPECT_EQ(U16(ico, 10), 1u);   // planes
-  EXPECT_EQ(U16(ico, 12), 24u);  // bits per pixel
-  EXPECT_EQ(U32(ico, 14), 1864u);
-  ASSERT_EQ(U32(ico, 18), 22u);
+  EXPECT_EQ(U16(ico, 4), 2u);  // two images
+  for (int i = 0; i < 2; ++i) {
+    const Entry& e = entries[i];
+    const int n = e.size;
+    SCOPED_TRACE(n);
+    const std::size_t dir = 6 + 16 * static_cast<std::size_t>(i);
+    EXPECT_EQ(ico[dir], n);      // width
+    EXPECT_EQ(ico[dir + 1], n);  // height
+    EXPECT_EQ(ico[dir + 2], 0);  // no palette
+    EXPECT_EQ(U16(ico, dir + 4), 1u);   // planes
+    EXPECT_EQ(U16(ico, dir + 6), 24u);  // bits per pixel
+    EXPECT_EQ(U32(ico, dir + 8), e.bytes);
+    ASSERT_EQ(U32(ico, dir + 12), e.offset);
 
-  const std::size_t img = 22;
-  EXPECT_EQ(U32(ico, img), 40u);
-  EXPECT_EQ(I32(ico, img + 4), 24);
-  EXPECT_EQ(I32(ico, img + 8), 48);  // colour plus mask
-  EXPECT_EQ(U16(ico, img + 12), 1u);
-  EXPECT_EQ(U16(ico, img + 14), 24u);
-  EXPECT_EQ(U32(ico, img + 16), 0u);  // BI_RGB
-  EXPECT_EQ(U32(ico, img + 32), 0u);  // no colour table
+    const std::size_t img = e.offset;
+    EXPECT_EQ(U32(ico, img), 40u);
+    EXPECT_EQ(I32(ico, img + 4), n);
+    EXPECT_EQ(I32(ico, img + 8), 2 * n);  // colour plus mask
+    EXPECT_EQ(U16(ico, img + 12), 1u);
+    EXPECT_EQ(U16(ico, img + 14), 24u);
+    EXPECT_EQ(U32(ico, img + 16), 0u);  // BI_RGB
+    EXPECT_EQ(U32(ico, img + 32), 0u);  // no colour table
 
-  // 1728 bytes of colour (rows of 72 bytes), then a 96-byte mask that must be
-  // all zero, or parts of the icon would show the desktop through them
-  const std::size_t colour = img + 40, mask = colour + 1728;
-  for (std::size_t i = mask; i < ico.size(); ++i) ASSERT_EQ(ico[i], 0) << "mask byte " << i - mask;
+    // The colour (rows of 3n bytes, a multiple of 4), then a mask that must
+    // be all zero, or parts of the icon would show the desktop through them.
+    const std::size_t row = static_cast<std::size_t>(n) * 3, colour = img + 40, mask = colour + row * n;
+    for (std::size_t b = mask; b < img + e.bytes; ++b) ASSERT_EQ(ico[b], 0) << "mask byte " << b - mask;
 
-  // a white background, a green and a red end of the scale and a dark needle
-  auto pixel = [&](int x, int y) {  // y from the top; rows are stored bottom-up
-    const std::size_t at = colour + static_cast<std::size_t>(23 - y) * 72 + static_cast<std::size_t>(x) * 3;
-    return std::array<int, 3>{ico[at + 2], ico[at + 1], ico[at]};
-  };
-  int green = 0, red = 0, dark = 0;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 24; ++x) {
-      const auto [r, g, b] = pixel(x, y);
-      green += g > 120 && g > r + 60 && g > b + 60;
-      red += r > 150 && r > g + 80 && r > b + 80;
-      dark += r < 60 && g < 60 && b < 60;
+    // a white background, a green and a red end of the scale and a dark needle
+    auto pixel = [&](int x, int y) {  // y from the top; rows are stored bottom-up
+      const std::size_t at = colour + static_cast<std::size_t>(n - 1 - y) * row + static_cast<std::size_t>(x) * 3;
+      return std::array<int, 3>{ico[at + 2], ico[at + 1], ico[at]};
+    };
+    int green = 0, red = 0, dark = 0;
+    for (int y = 0; y < n; ++y) {
+      for (int x = 0; x < n; ++x) {
+        const auto [r, g, b] = pixel(x, y);
+        green += g > 120 && g > r + 60 && g > b + 60;
+        red += r > 150 && r > g + 80 && r > b + 80;
+        dark += r < 60 && g < 60 && b < 60;
+      }
     }
+    for (auto [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}}) {
+      EXPECT_EQ(pixel(x, y), (std::array<int, 3>{255, 255, 255})) << x << "," << y;
+    }
+    // the same drawing: four times the pixels of each kind at twice the size
+    const int area = n * n / (24 * 24);
+    EXPECT_GE(green, 5 * area);
+    EXPECT_GE(red, 5 * area);
+    EXPECT_GE(dark, 5 * area);
   }
-  for (auto [x, y] : {std::pair{0, 0}, {23, 0}, {0, 23}, {23, 23}}) {
-    EXPECT_EQ(pixel(x, y), (std::array<int, 3>{255, 255, 255})) << x << "," << y;
-  }
-  EXPECT_GE(green, 5);
-  EXPECT_GE(red, 5);
-  EXPECT_GE(dark, 5);
 }
 
 TEST(BitmapResource, Is224By200BottomUp32BitWithUnusedFourthByte) {
@@ -387,7 +401,8 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
   const std::uint32_t russian = 0x0419;
   const std::vector<Expected> expected = {
       {"#2", "BITMAP0", russian, Bytes(bmp.begin() + 14, bmp.end())},  // without the file header
-      {"#3", "#1", russian, Bytes(ico.begin() + 22, ico.end())},
+      {"#3", "#1", russian, Bytes(ico.begin() + 38, ico.begin() + 38 + 1864)},
+      {"#3", "#2", russian, Bytes(ico.begin() + 38 + 1864, ico.end())},
       {"#14", "ICON0", russian, {}},  // checked below
       {"#24", "#1", 0, ReadResource("manifest.xml")},
       {"#100", "STR1", russian, ReadResource("str1.txt")},
@@ -410,15 +425,24 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
       EXPECT_TRUE(found->data == want.data) << "size " << found->data.size() << ", file gives " << want.data.size();
     }
   }
-  // the group icon: one 24 x 24, 24-bit entry pointing at icon image 1
+  // the group icon: a 24 x 24 and a 48 x 48 entry, 24-bit, pointing at icon
+  // images 1 and 2
   const Bytes& group = *group_icon;
-  ASSERT_EQ(group.size(), 20u);
-  EXPECT_EQ(U16(group, 4), 1u);
-  EXPECT_EQ(group[6], 24);
-  EXPECT_EQ(group[7], 24);
-  EXPECT_EQ(U16(group, 12), 24u);
-  EXPECT_EQ(U32(group, 14), 1864u);
-  EXPECT_EQ(U16(group, 18), 1u);
+  ASSERT_EQ(group.size(), 6u + 2 * 14u);
+  EXPECT_EQ(U16(group, 4), 2u);
+  struct Image {
+    int size;
+    std::uint32_t bytes;
+    std::uint16_t id;
+  } images[] = {{24, 1864, 1}, {48, 7336, 2}};
+  for (int i = 0; i < 2; ++i) {
+    const std::size_t at = 6 + 14 * static_cast<std::size_t>(i);
+    EXPECT_EQ(group[at], images[i].size);
+    EXPECT_EQ(group[at + 1], images[i].size);
+    EXPECT_EQ(U16(group, at + 6), 24u);
+    EXPECT_EQ(U32(group, at + 8), images[i].bytes);
+    EXPECT_EQ(U16(group, at + 12), images[i].id);
+  }
 }
 
 }  // namespace
