@@ -124,13 +124,14 @@ void GaugePicture::show(int value) {
 
 AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)
     : ui_(ui), s_(s), scale_(checkedScale(s)), value_(s.value) {
-  draw(1);
   PaintBoxOptions o;
   o.bounds = s.bounds;
   o.color = s.face;
   o.font = s.font;
   o.acceptsInput = false;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
+  // Drawn for the display it will show on, not drawn again at the first paint.
+  draw(native_->scale());
 }
 
 void AnalogGauge::draw(double factor) {

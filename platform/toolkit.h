@@ -30,6 +30,9 @@ class NativeWindow {
   // The platform's own handle of the window, for the platform layer alone
   // (it needs no run-time type information to find it).
   virtual void* nativeHandle() const { return nullptr; }
+  // The display's scale factor the window is shown at, as its paint
+  // canvas reports it (platform/scale.h).
+  virtual double scale() const { return 1; }
 };
 
 struct FormOptions {

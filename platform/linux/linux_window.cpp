@@ -238,6 +238,11 @@ void Native<Base>::setTooltip(const std::string& text) {
     gtk_widget_trigger_tooltip_query(widget_);
 }
 
+template <class Base>
+double Native<Base>::scale() const {
+  return deviceScale(gtk_widget_get_scale_factor(widget_));
+}
+
 template class Native<el::NativeWindow>;
 template class Native<el::NativeForm>;
 template class Native<el::NativeCheckBox>;

@@ -445,6 +445,11 @@ void Owned::setTooltipText(const std::string& text) {
 }
 
 template <class Base>
+double Native<Base>::scale() const {
+  return scaleOf(s_->hwnd);
+}
+
+template <class Base>
 void Native<Base>::setTextColor(el::Color c) {
   s_->textColor = c;
   s_->hasTextColor = true;

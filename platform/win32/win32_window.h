@@ -107,6 +107,7 @@ class Native : public Base, public Owned {
   void setColor(el::Color c) override;
   void setTextColor(el::Color c) override;
   void* nativeHandle() const override { return s_->hwnd; }
+  double scale() const override;
 };
 
 class Form : public Native<el::NativeForm> {

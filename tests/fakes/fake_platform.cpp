@@ -34,6 +34,7 @@ class FakeNative : public Base {
   Rect bounds() const override { return r_->bounds; }
   void setColor(Color c) override { r_->color = c; }
   void setTextColor(Color c) override { r_->textColor = c; }
+  double scale() const override { return r_->toolkit->displayScale; }
 
  protected:
   WindowRecord* r_;

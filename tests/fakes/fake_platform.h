@@ -168,6 +168,7 @@ class FakeToolkit : public Toolkit {
   RecordingCanvas paint(WindowRecord* w, double scale = 1);
 
   Size screen{1024, 768};
+  double displayScale = 1;  // what every window says it is shown at
   bool timersFail = false;  // startTimer gives 0, as when the system refuses
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)

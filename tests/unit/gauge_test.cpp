@@ -530,6 +530,20 @@ TEST_F(GaugeFixture, ItIsDrawnOncePerFactorAndNewValuesGoOnTheCurrentPicture) {
   EXPECT_EQ(one.lastPixels.size(), size_t(138) * 99);
 }
 
+TEST(Gauge, IsDrawnOnceForTheDisplayItIsMadeOn) {
+  fake::FakeClock clock;
+  fake::FakeToolkit ui{clock};
+  ui.displayScale = 1.5;
+  auto parent = ui.createAppWindow("", "");
+  AnalogGauge gauge{ui, *parent, gauge::gaugeSettings({8, 8, 138, 99})};
+  ASSERT_EQ(ui.surfaces.size(), 1u);
+  EXPECT_EQ(ui.surfaces[0]->size().width, 207 * 4);
+  EXPECT_EQ(ui.surfaces[0]->displayScale, 1.5);
+  fake::RecordingCanvas c = ui.paint(ui.windows().back(), 1.5);
+  EXPECT_EQ(ui.surfaces.size(), 1u) << "not drawn again at the first paint";
+  EXPECT_EQ(c.ops.at(0).rect, (Rect{0, 0, 207, 149}));
+}
+
 // ---------------------------------------------------------------- the child schema
 
 TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) {
