@@ -31,6 +31,9 @@ class NativeWindow {
   // The platform's own handle of the window, for the platform layer alone
   // (it needs no run-time type information to find it).
   virtual void* nativeHandle() const { return nullptr; }
+  // The display's scale factor the window is shown at, as its paint
+  // canvas reports it (platform/scale.h).
+  virtual double scale() const { return 1; }
 };
 
 struct FormOptions {
@@ -149,8 +152,11 @@ class Toolkit {
                                                        const PaintBoxOptions& o,
                                                        std::function<void(Canvas&)> onPaint) = 0;
   virtual std::unique_ptr<Bitmap> loadBitmap(const std::string& name) = 0;
-  // An off-screen drawing surface of w x h pixels; null where there is none.
-  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
+  // An off-screen drawing surface of w x h pixels whose text takes the
+  // display's fonts at this scale factor; null where there is none.
+  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/, double /*scale*/) {
+    return nullptr;
+  }
 
   // Window-message timers: a tick due while the thread is busy comes once,
   // when the loop is next free, after input and painting. startTimer gives

@@ -863,6 +863,11 @@ def bmp_file(rows):
 
 # --- manifest ----------------------------------------------------------------
 #
+# DPI awareness: the program lays itself out for the monitor's resolution
+# (per monitor on Windows 10 1703 and later, per monitor v1 on 8.1, the
+# system's resolution on older Windows, which read only "true" of dpiAware),
+# so Windows never stretches its windows as a blurred bitmap.
+#
 # supportedOS: Windows 7, 8, 8.1 and 10/11 (one id for both), so that the
 # system runs the program without the compatibility layers it gives programs
 # written for older versions.
@@ -884,6 +889,12 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
       <supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>
     </application>
   </compatibility>
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>
+    </windowsSettings>
+  </application>
 </assembly>
 """
 

@@ -120,8 +120,39 @@ std::string fit(GtkWidget* w) {
   return "";
 }
 
+// Where the control's text shows on the screen: the ink of its label's or
+// its field's glyphs, nothing of the frame around them.
+std::string textRectOf(GtkWidget* w) {
+  GtkWidget* shown = textWidget(w);
+  if (!shown && GTK_IS_COMBO_BOX(w)) shown = gtk_bin_get_child(GTK_BIN(w));
+  if (!shown || !gtk_widget_get_realized(shown)) return "";
+  PangoLayout* layout = nullptr;
+  int x = 0, y = 0, ox = 0, oy = 0;
+  if (GTK_IS_LABEL(shown)) {
+    // In the coordinates of the window the label draws on.
+    layout = gtk_label_get_layout(GTK_LABEL(shown));
+    gtk_label_get_layout_offsets(GTK_LABEL(shown), &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(shown), &ox, &oy);
+  } else {
+    // In the field's own coordinates.
+    layout = gtk_entry_get_layout(GTK_ENTRY(shown));
+    gtk_entry_get_layout_offsets(GTK_ENTRY(shown), &x, &y);
+    GtkWidget* top = gtk_widget_get_toplevel(shown);
+    gtk_widget_translate_coordinates(shown, top, 0, 0, &ox, &oy);
+    int wx = 0, wy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &wx, &wy);
+    ox += wx;
+    oy += wy;
+  }
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layout, &ink, nullptr);
+  return ",\"textRect\":[" + std::to_string(ox + x + ink.x) + "," + std::to_string(oy + y + ink.y) + "," +
+         std::to_string(ink.width) + "," + std::to_string(ink.height) + "]";
+}
+
 std::string control(GtkWidget* w, const char* kind) {
   std::string s = "{\"kind\":" + quoted(kind) + ",\"text\":" + textOf(w) + ",\"rect\":" + rectOf(w) +
+                  textRectOf(w) +
                   ",\"visible\":" + boolean(gtk_widget_is_visible(w)) +
                   ",\"enabled\":" + boolean(gtk_widget_is_sensitive(w)) + ",\"color\":" + colourOf(w);
   gchar* tip = gtk_widget_get_tooltip_text(w);
@@ -206,7 +237,9 @@ std::string window(GtkWindow* win) {
                                                                            : "window";
   std::string s = "{\"kind\":" + quoted(type.c_str()) + ",\"title\":" + quoted(gtk_window_get_title(win)) +
                   ",\"visible\":" + boolean(gtk_widget_get_mapped(w)) +
-                  ",\"active\":" + boolean(gtk_window_is_active(win)) + ",\"rect\":" + rectOf(w);
+                  ",\"active\":" + boolean(gtk_window_is_active(win)) + ",\"rect\":" + rectOf(w) +
+                  // Rectangles are in GTK's pixels; the screen's are this many times larger.
+                  ",\"scale\":" + std::to_string(gtk_widget_get_scale_factor(w));
   GtkWindow* owner = gtk_window_get_transient_for(win);
   s += ",\"owner\":" + (owner ? quoted(gtk_window_get_title(owner)) : std::string("null"));
   if (kind) {

@@ -6,6 +6,7 @@
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_fonts.h"
 #include "platform/linux/linux_text.h"
+#include "platform/scale.h"
 
 namespace lnx {
 
@@ -172,7 +173,7 @@ Owned::~Owned() {
 }
 
 void Owned::restyle() {
-  std::string rule = "* { " + cssFont(font_) + " color: " + cssColour(textColor_) + ";";
+  std::string rule = "* { " + cssFont(font_, layoutScale()) + " color: " + cssColour(textColor_) + ";";
   if (paintsBackground_) rule += " background-color: " + cssColour(color_) + "; background-image: none;";
   rule += " }";
   if (!css_) css_ = gtk_css_provider_new();
@@ -237,6 +238,11 @@ void Native<Base>::setTooltip(const std::string& text) {
     gtk_widget_trigger_tooltip_query(widget_);
 }
 
+template <class Base>
+double Native<Base>::scale() const {
+  return deviceScale(gtk_widget_get_scale_factor(widget_));
+}
+
 template class Native<el::NativeWindow>;
 template class Native<el::NativeForm>;
 template class Native<el::NativeCheckBox>;
@@ -284,8 +290,8 @@ void Form::activate() {
 // GTK places a client-decorated window by what lies inside its decoration's
 // border, taking the border for a shadow; the program places outer corners.
 void Form::moveTo(int left, int top) {
-  left_ = left + kFrameWidth;
-  top_ = top + kFrameWidth;
+  left_ = px(left) + px(kFrameWidth);
+  top_ = px(top) + px(kFrameWidth);
   gtk_window_move(GTK_WINDOW(widget_), left_, top_);
   moved_ = true;
 }
@@ -336,7 +342,9 @@ el::Rect Form::bounds() const {
   if (!w || !gtk_widget_get_visible(widget_)) return bounds_;
   int x = 0, y = 0;
   gdk_window_get_origin(w, &x, &y);
-  return {x, y, gdk_window_get_width(w), gdk_window_get_height(w)};
+  double f = layoutScale();
+  return {el::toLogical(x, f), el::toLogical(y, f), el::toLogical(gdk_window_get_width(w), f),
+          el::toLogical(gdk_window_get_height(w), f)};
 }
 
 // ---------------------------------------------------------------- check box

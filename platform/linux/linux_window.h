@@ -81,6 +81,7 @@ class Native : public Base, public Owned {
     restyle();
   }
   void* nativeHandle() const override { return widget_; }
+  double scale() const override;
 };
 
 class Form : public Native<el::NativeForm> {

@@ -4,7 +4,9 @@
 
 #include <commctrl.h>
 
+#include "platform/scale.h"
 #include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 
 namespace win32 {
@@ -37,7 +39,9 @@ Toolkit::~Toolkit() {
 }
 
 el::Size Toolkit::screenSize() const {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // In logical pixels, as the forms are placed.
+  double f = el::scaleForDpi(systemDpi());
+  return {el::toLogical(GetSystemMetrics(SM_CXSCREEN), f), el::toLogical(GetSystemMetrics(SM_CYSCREEN), f)};
 }
 
 std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
@@ -47,9 +51,10 @@ std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
   return s;
 }
 
-HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
-  int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
-  int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
+HICON Toolkit::icon(const std::string& name, bool big, HWND owner, int dpi) {
+  // The system's size for the resolution; the icon picks its nearest image.
+  int cx = metricForDpi(big ? SM_CXICON : SM_CXSMICON, dpi);
+  int cy = metricForDpi(big ? SM_CYICON : SM_CYSMICON, dpi);
   HICON h = nullptr;
   // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
   if (!name.empty()) {
@@ -72,8 +77,9 @@ std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& ca
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -32000, -32000, 0,
                            0, nullptr, nullptr, instance_, nullptr);
   attach(h, s.get());
-  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(iconName, true, nullptr)));
-  SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(iconName, false, nullptr)));
+  int dpi = systemDpi();
+  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(iconName, true, nullptr, dpi)));
+  SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(iconName, false, nullptr, dpi)));
   appWindow_ = h;
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = {-32000, -32000, 0, 0};
@@ -87,24 +93,35 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                                                     std::function<void()> onClose) {
   auto s = newState(o.color);
   s->onClick = std::move(onClose);
+  s->logical = o.bounds;
+  s->font = o.font;
+  s->iconName = o.iconName;
+  // Made at the system's resolution; placed on another monitor, it is laid
+  // out again for that one's (Form::moveTo, WM_DPICHANGED).
+  s->dpi = systemDpi();
+  double f = el::scaleForDpi(s->dpi);
   HWND ownerWindow = owner ? handleOf(*owner) : nullptr;
   // A dialog frame: caption and close box, no sizing border, no min/max box.
-  HWND h = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kFormClass,
-                           wide1251(o.caption).c_str(),
-                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                           o.bounds.left, o.bounds.top, o.bounds.width, o.bounds.height,
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  // At 96 DPI the outer size is the schema's, as it always was.
+  SIZE size = f == 1 ? SIZE{o.bounds.width, o.bounds.height} : formSizeForDpi(o.bounds, style, exStyle, s->dpi);
+  HWND h = CreateWindowExW(exStyle, kFormClass, wide1251(o.caption).c_str(), style,
+                           el::toDevice(o.bounds.left, f), el::toDevice(o.bounds.top, f), size.cx, size.cy,
                            ownerWindow, nullptr, instance_, nullptr);
   attach(h, s.get());
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
-  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow)));
+  if (f != 1) fitClientArea(h, *s);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, s->dpi)), FALSE);
+  SendMessageW(h, WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow, s->dpi)));
   SendMessageW(h, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(icon(o.iconName, false, ownerWindow)));
+               reinterpret_cast<LPARAM>(icon(o.iconName, false, ownerWindow, s->dpi)));
   if (ownerWindow && ownerWindow == appWindow_) {
     if (WindowState* app = stateOf(appWindow_)) app->mainForm = h;
   }
-  auto f = std::make_unique<Form>(std::move(s));
-  f->bounds_ = o.bounds;
-  return f;
+  auto form = std::make_unique<Form>(std::move(s));
+  form->bounds_ = o.bounds;
+  return form;
 }
 
 HWND Toolkit::createChild(el::NativeWindow& parent, const wchar_t* windowClass,
@@ -113,12 +130,19 @@ HWND Toolkit::createChild(el::NativeWindow& parent, const wchar_t* windowClass,
   style |= WS_CHILD;
   if (o.visible) style |= WS_VISIBLE;
   if (!o.enabled) style |= WS_DISABLED;
+  state.logical = o.bounds;
+  state.font = o.font;
+  state.dropDown = height - o.bounds.height;
+  HWND parentWindow = handleOf(parent);
+  int dpi = dpiOf(parentWindow);
+  double f = el::scaleForDpi(dpi);
+  el::Rect d = el::toDevice(o.bounds, f);
   // Children are created at the bottom of the Z order, so Tab follows creation order.
-  HWND h = CreateWindowExW(exStyle, windowClass, wide1251(text).c_str(), style, o.bounds.left,
-                           o.bounds.top, o.bounds.width, height, handleOf(parent),
+  HWND h = CreateWindowExW(exStyle, windowClass, wide1251(text).c_str(), style, d.left, d.top,
+                           d.width, el::toDevice(height, f), parentWindow,
                            reinterpret_cast<HMENU>(INT_PTR(nextControlId_++)), instance_, nullptr);
   attach(h, &state);
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, dpi)), FALSE);
   return h;
 }
 

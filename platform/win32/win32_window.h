@@ -38,6 +38,15 @@ struct WindowState {
   HWND mainForm = nullptr;     // application window: the form it stands for
   HWND tooltip = nullptr;
   Fonts* fonts = nullptr;
+  // Where the schema puts it, in logical pixels (a control's in its parent's
+  // client area, a form's outer rectangle), and in which font: what is laid
+  // out again when the resolution changes.
+  el::Rect logical;
+  el::Font font;
+  int dropDown = 0;  // combo box: how far its list drops below the field, logical
+  int dpi = 96;      // form: the resolution it is laid out for
+  std::string iconName;          // form: its icon resource, or empty for its owner's
+  HICON scaledIcons[2] = {};     // form: big and small icons loaded for a later resolution
 
   void setColor(el::Color c);
   ~WindowState();
@@ -45,6 +54,18 @@ struct WindowState {
 
 WindowState* stateOf(HWND hwnd);
 void attach(HWND hwnd, WindowState* state);
+
+// The resolution a window is laid out for: its form's.
+int dpiOf(HWND hwnd);
+// Lays a form and all its controls out for a new resolution: sizes,
+// positions, fonts and icons, at `at` (the system's suggestion) when given.
+void layOutForDpi(HWND form, int dpi, const RECT* at);
+// The outer size that gives a form of these styles the client area its
+// logical outer size has at 96 DPI, at `dpi`.
+SIZE formSizeForDpi(const el::Rect& logical, DWORD style, DWORD exStyle, int dpi);
+// Corrects a form's outer size until its client area is the logical one's
+// at its resolution.
+void fitClientArea(HWND form, const WindowState& s);
 
 // Registers the program's window classes once.
 void registerClasses(HINSTANCE instance);
@@ -88,6 +109,7 @@ class Native : public Base, public Owned {
   void setColor(el::Color c) override;
   void setTextColor(el::Color c) override;
   void* nativeHandle() const override { return s_->hwnd; }
+  double scale() const override;
 };
 
 class Form : public Native<el::NativeForm> {
@@ -135,16 +157,18 @@ class ComboBox : public Native<el::NativeComboBox> {
 // font, so that drawing its own items changes nothing of its looks.
 void matchStandardComboHeights(HWND combo);
 
-// Fonts by name and point size, made once and kept for the program's life.
+// Fonts by name, point size and resolution, made once and kept for the
+// program's life.
 class Fonts {
  public:
   ~Fonts();
-  HFONT get(const el::Font& font);
+  HFONT get(const el::Font& font, int dpi);
 
  private:
   struct Entry {
     std::string name;
     int points;
+    int dpi;
     HFONT handle;
   };
   std::vector<Entry> fonts_;

@@ -34,6 +34,7 @@ class FakeNative : public Base {
   Rect bounds() const override { return r_->bounds; }
   void setColor(Color c) override { r_->color = c; }
   void setTextColor(Color c) override { r_->textColor = c; }
+  double scale() const override { return r_->toolkit->displayScale; }
 
  protected:
   WindowRecord* r_;
@@ -367,8 +368,9 @@ void FakeToolkit::runFor(double ms) {
   }
 }
 
-RecordingCanvas FakeToolkit::paint(WindowRecord* w) {
+RecordingCanvas FakeToolkit::paint(WindowRecord* w, double scale) {
   RecordingCanvas c;
+  c.factor = scale;
   if (w && w->onPaint) w->onPaint(c);
   return c;
 }

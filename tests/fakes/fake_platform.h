@@ -74,6 +74,8 @@ class RecordingCanvas : public Canvas {
     lastPixels.assign(px, px + size_t(w) * h);
   }
   Color resolve(Color c) const override;
+  double scale() const override { return factor; }
+  double factor = 1;  // the display's, as the canvas reports it
   std::vector<DrawOp> ops;
   std::vector<uint32_t> lastPixels;
 };
@@ -138,8 +140,9 @@ class FakeToolkit : public Toolkit {
   std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent, const PaintBoxOptions& o,
                                                std::function<void(Canvas&)> onPaint) override;
   std::unique_ptr<Bitmap> loadBitmap(const std::string& name) override;
-  std::unique_ptr<Surface> createSurface(int w, int h) override {
+  std::unique_ptr<Surface> createSurface(int w, int h, double scale) override {
     auto s = std::make_unique<FakeSurface>(w, h);
+    s->displayScale = scale;
     surfaces.push_back(s.get());
     return s;
   }
@@ -170,10 +173,11 @@ class FakeToolkit : public Toolkit {
   bool timerRunning(int id) const { return timers_.count(id) != 0; }
   std::vector<int64_t> deliveredUs;  // when each timer tick was delivered
   int runningTimers() const { return static_cast<int>(timers_.size()); }
-  // Paints a window into a recording canvas.
-  RecordingCanvas paint(WindowRecord* w);
+  // Paints a window into a recording canvas of this display factor.
+  RecordingCanvas paint(WindowRecord* w, double scale = 1);
 
   Size screen{1024, 768};
+  double displayScale = 1;  // what every window says it is shown at
   bool timersFail = false;  // startTimer gives 0, as when the system refuses
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)

@@ -99,10 +99,23 @@ TEST(Pictures, TheCommittedPictureAndIcon) {
   EXPECT_EQ(p.pixels[size_t(199) * 224], 0xFF000000u | first);
   for (uint32_t v : p.pixels) ASSERT_EQ(v >> 24, 0xFFu);
 
-  lnx::Picture icon = lnx::decodeIco(fileBytes("icon0.ico"));
-  ASSERT_EQ(icon.width, 24);
-  ASSERT_EQ(icon.height, 24);
-  for (uint32_t v : icon.pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the all-zero mask leaves it opaque";
+  std::vector<lnx::Picture> icons = lnx::decodeIcoImages(fileBytes("icon0.ico"));
+  ASSERT_EQ(icons.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(icons[size_t(i)].width, 24 << i) << "smallest first";
+    EXPECT_EQ(icons[size_t(i)].height, 24 << i);
+    for (uint32_t v : icons[size_t(i)].pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the all-zero mask leaves it opaque";
+  }
+  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons[1].pixels) << "the largest";
+}
+
+TEST(Pictures, AnIconIsShownFromTheSmallestImageNoSmallerThanItsPlace) {
+  const std::vector<int> widths{24, 48};
+  struct Case {
+    int wanted, image;
+  } cases[] = {{16, 0}, {20, 0}, {24, 0}, {25, 1}, {32, 1}, {48, 1}, {64, 1}};
+  for (const Case& c : cases) EXPECT_EQ(lnx::nearestIcon(widths, c.wanted), c.image) << c.wanted;
+  EXPECT_EQ(lnx::nearestIcon({}, 16), -1);
 }
 
 TEST(Pictures, AnIconsMaskMakesPixelsTransparent) {

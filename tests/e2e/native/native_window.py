@@ -40,6 +40,16 @@ def controls(app):
     return main_record(app)["children"]
 
 
+def click_control(app, text, title=TITLE):
+    """Clicks the middle of the control showing this text, wherever the
+    window's scale puts it."""
+    record = app.window(title)
+    (control,) = [c for c in record["children"] if c["text"] == text]
+    x, y, w, h = control["rect"]
+    scale = record["scale"]
+    app.display.click((x + w // 2) * scale, (y + h // 2) * scale)
+
+
 def port_box(app):
     (box,) = [c for c in controls(app) if c["kind"] == "combobox"]
     return box
