@@ -70,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
   device.log.clear();
   port.open();
+  if (name.empty()) {
+    // Nothing picked (an empty list): nothing is opened and no port named.
+    CHECK(device.log.empty());
+    CHECK(!port.isOpen());
+    CHECK(failedPort.empty());
+    return 0;
+  }
   CHECK(!device.log.empty() && device.log.front() == "open " + shown);
   CHECK(!port.isOpen());
   CHECK(failedPort == shown);
