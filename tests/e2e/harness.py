@@ -339,16 +339,37 @@ class Window:
         return self.display.screenshot().crop(g.x, g.y, g.width, g.height)
 
     def settled_screenshot(self, timeout=10):
-        """A screenshot of the window once two taken in a row agree (painting has finished)."""
+        """A screenshot of the window once two taken in a row agree (painting has
+        finished), but for a text caret's blink: the port box's field may have
+        the focus, and its caret comes and goes in a column of a pixel or two."""
         previous = []
 
         def settled():
             shot = self.screenshot()
-            if previous and previous[-1].rgb == shot.rgb:
+            if previous and at_most_a_caret_apart(previous[-1], shot):
                 return shot
             previous.append(shot)
             return None
         return poll(settled, timeout, "the window to stop changing", interval=0.2)
+
+
+def at_most_a_caret_apart(a, b, width=2, height=24):
+    """Whether two images of one size differ in at most a caret-like column."""
+    if (a.width, a.height) != (b.width, b.height):
+        return False
+    if a.rgb == b.rgb:
+        return True
+    row = 3 * a.width
+    xs, ys = set(), set()
+    for y in range(a.height):
+        ra, rb = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
+        if ra == rb:
+            continue
+        ys.add(y)
+        xs.update(x for x in range(a.width) if ra[3 * x:3 * x + 3] != rb[3 * x:3 * x + 3])
+        if len(ys) > height or max(xs) - min(xs) >= width:
+            return False
+    return max(ys) - min(ys) < height
 
 
 # ---------------------------------------------------------------- serial peer

@@ -208,6 +208,17 @@ def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_por
     assert box["items"] == [HINT] and box["selected"] == -1
     assert field_value(wine, box) == "", "the hint was taken for a port"
     assert mw.texts(wine).count("Искать TX") == 1
+
+    # A port appears: opening the list reads it, and it takes the hint's
+    # place as the selection.
+    wine.wine("reg", "add", SERIALCOMM, "/v", "\\Device\\E2eArrived", "/t", "REG_SZ", "/d", "COM5", "/f")
+    main.click_client(x + w - 8, y + h // 2)
+    harness.poll(dropped_list, 10, "the list to drop down")
+    main.display.key("Escape")
+    harness.poll(lambda: dropped_list() is None, 10, "the list to close")
+    box = mw.port_box(wine)
+    assert box["items"] == ["COM5"] and box["selected"] == 0
+    assert field_value(wine, box) == "COM5"
     assert app.running()
 
 

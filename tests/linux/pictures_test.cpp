@@ -99,14 +99,17 @@ TEST(Pictures, TheCommittedPictureAndIcon) {
   EXPECT_EQ(p.pixels[size_t(199) * 224], 0xFF000000u | first);
   for (uint32_t v : p.pixels) ASSERT_EQ(v >> 24, 0xFFu);
 
+  // The icon's bitmap images, smallest first; its PNG images (32 px and up)
+  // are for the systems that read them and are left out here.
   std::vector<lnx::Picture> icons = lnx::decodeIcoImages(fileBytes("icon0.ico"));
-  ASSERT_EQ(icons.size(), 2u);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(icons[size_t(i)].width, 24 << i) << "smallest first";
-    EXPECT_EQ(icons[size_t(i)].height, 24 << i);
-    for (uint32_t v : icons[size_t(i)].pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the all-zero mask leaves it opaque";
+  ASSERT_EQ(icons.size(), 3u);
+  const int sizes[] = {16, 20, 24};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(icons[size_t(i)].width, sizes[i]) << "smallest first";
+    EXPECT_EQ(icons[size_t(i)].height, sizes[i]);
   }
-  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons[1].pixels) << "the largest";
+  for (uint32_t v : icons[2].pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the classic image's all-zero mask leaves it opaque";
+  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons[2].pixels) << "the largest";
 }
 
 TEST(Pictures, AnIconIsShownFromTheSmallestImageNoSmallerThanItsPlace) {

@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, WaveResource,
                            return std::string(info.param.file).substr(0, 5);
                          });
 
-TEST(ManifestResource, AsksForCommonControls6AndNoDpiAwareness) {
+TEST(ManifestResource, AsksForCommonControls6SupportedOsAndPerMonitorDpiAwareness) {
   const Bytes raw = ReadResource("manifest.xml");
   const std::string xml(raw.begin(), raw.end());
   EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
@@ -420,9 +420,16 @@ TEST(ManifestResource, AsksForCommonControls6AndNoDpiAwareness) {
     const std::size_t at = xml.find(std::string("<supportedOS Id=\"{") + os + "}\"/>");
     EXPECT_TRUE(at > application && at < application_end) << os;
   }
-  // the windows are laid out in fixed pixels and must be scaled by the system
-  EXPECT_EQ(xml.find("dpiAware"), std::string::npos);
-  EXPECT_EQ(xml.find("dpiAwareness"), std::string::npos);
+  // the program lays itself out for each monitor's resolution, so Windows
+  // must not stretch it: per monitor (v2, else v1) where Windows knows it,
+  // the system's resolution on Windows that read only "true" of dpiAware
+  for (const char* part :
+       {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2, PerMonitor</dpiAwareness>"}) {
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+  }
 }
 
 // --- the compiled resource script -----------------------------------------

@@ -145,6 +145,19 @@ def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_por
     harness.poll(lambda: nw.dropped_items(app) is None, 10, "the list to close")
     box = nw.port_box(app)
     assert box["items"] == [HINT] and box["selected"] == -1 and box["text"] == ""
+
+    # A UART appears (in the program's own view of sysfs): opening the list
+    # reads it, and it takes the hint's place as the selection.
+    uart = f"/proc/{app.program_pid()}/root/sys/class/tty/ttyS0"
+    os.makedirs(uart + "/device")
+    with open(uart + "/type", "w") as f:
+        f.write("4\n")
+    main.click_client(x + w - 8, y + h // 2)
+    harness.poll(lambda: nw.dropped_items(app), 10, "the list to drop down")
+    main.display.key("Escape")
+    harness.poll(lambda: nw.dropped_items(app) is None, 10, "the list to close")
+    box = nw.port_box(app)
+    assert box["items"] == ["ttyS0"] and box["selected"] == 0 and box["text"] == "ttyS0"
     assert app.running()
 
 
