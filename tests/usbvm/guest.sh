@@ -24,9 +24,20 @@ fail() {
 }
 
 # The host's /tmp and /run come with the root share: other programs' X
-# sockets and lock files must not be mistaken for the guest's.
+# sockets and lock files must not be mistaken for the guest's. A project
+# that lives under either (a clone made for CI) is carried across them.
+carry=""
+case "$root" in
+  /tmp/*|/run/*)
+    carry=/usbvm-project
+    mkdir -p "$carry" && mount --bind "$root" "$carry" || fail "cannot hold the project at $root"
+    ;;
+esac
 mount -t tmpfs -o mode=1777 tmpfs /tmp
 mount -t tmpfs -o mode=0755 tmpfs /run
+if [ -n "$carry" ]; then
+  mkdir -p "$root" && mount --move "$carry" "$root" || fail "cannot bring the project back to $root"
+fi
 mount -t devpts -o gid=5,mode=620,ptmxmode=666 devpts /dev/pts 2>/dev/null || { mkdir -p /dev/pts && mount -t devpts devpts /dev/pts; }
 mkdir -p /dev/shm && mount -t tmpfs tmpfs /dev/shm
 hostname usbvm
