@@ -1,12 +1,10 @@
 // Linux entry point: builds the GTK platform and runs the program.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/program.h"
 #include "app/version.h"
 #include "platform/linux/device_options.h"
-#include "platform/linux/linux_inspect.h"
 #include "platform/linux/linux_serial.h"
 #include "platform/linux/linux_services.h"
 #include "platform/linux/linux_sound.h"
@@ -61,7 +59,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!lnx::startGtk(&argc, &argv)) return 1;
-  if (std::getenv("TXRX_INSPECT")) lnx::enableInspection();
   lnx::EmbeddedResources resources;
   lnx::Toolkit ui(resources);
   lnx::MonotonicClock clock;

@@ -129,9 +129,18 @@ AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSet
   o.color = s.face;
   o.font = s.font;
   o.acceptsInput = false;
+  o.shows = PaintBoxOptions::Shows::Level;
+  o.maximum = std::max(0, scale_.maximum());
+  o.name = s.caption;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
   // Drawn for the display it will show on, not drawn again at the first paint.
   draw(native_->scale());
+  tell();
+}
+
+void AnalogGauge::tell() {
+  // Where the needle stands: a value off the scale pins it at its nearer end.
+  native_->showLevel(std::clamp(value_, 0, std::max(0, scale_.maximum())), {});
 }
 
 void AnalogGauge::draw(double factor) {
@@ -152,6 +161,7 @@ void AnalogGauge::setValue(const Value& v) {
   value_ = n;
   if (picture_) picture_->show(n);
   native_->invalidate();
+  tell();
 }
 
 const std::vector<uint32_t>& AnalogGauge::pixels() const {

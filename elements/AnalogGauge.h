@@ -4,7 +4,8 @@
 // reduced, so lines and text come out smoothed; on a scaled display it is
 // drawn anew for the device pixels, never enlarged from a small picture. The
 // background is drawn once per scale; a new value redraws only the needle and
-// pivot over a copy of it. It takes no mouse or keyboard input.
+// pivot over a copy of it. It takes no mouse or keyboard input. A screen
+// reader finds a level indicator named by its caption, at the needle's value.
 #pragma once
 #include <memory>
 #include <string>
@@ -126,6 +127,8 @@ class AnalogGauge : public Control {
 
  private:
   void paint(Canvas& c);
+  // The needle's value, to a screen reader.
+  void tell();
   // A surface and picture for this display factor, drawn with the value.
   void draw(double factor);
 

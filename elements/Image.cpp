@@ -40,6 +40,7 @@ Image::Image(Toolkit& ui, NativeWindow& parent, const ImageSettings& s)
   o.bounds = s.bounds;
   o.color = s.color;
   o.acceptsInput = false;  // a picture takes neither clicks nor the focus
+  o.shows = PaintBoxOptions::Shows::Picture;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
 }
 

@@ -1,19 +1,30 @@
 #include "elements/LED.h"
 
+#include "elements/text1251.h"
+
 namespace el {
 
 LED::LED(Toolkit& ui, NativeWindow& parent, const LedSettings& s) : s_(s), lit_(s.lighted) {
   PaintBoxOptions o;
   o.bounds = s.bounds;
+  o.shows = PaintBoxOptions::Shows::Level;
+  o.maximum = 1;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) {
     paint(c, s_.bounds.width, s_.bounds.height, lit_, s_);
   });
+  tell();
 }
 
 void LED::set(bool lit) {
   if (lit == lit_) return;
   lit_ = lit;
   native_->invalidate();
+  tell();
+}
+
+void LED::tell() {
+  static const std::string litWords = w1251("горит"), darkWords = w1251("не горит");
+  native_->showLevel(lit_ ? 1 : 0, lit_ ? litWords : darkWords);
 }
 
 void LED::toggle(const Value&) { set(!lit_); }

@@ -1,6 +1,7 @@
 // A rectangular lamp, lit or dark, with a sunken one-pixel edge and a glint.
 // toggle and switchOff only mark it for repainting: the new look shows when
-// the window next repaints, after the current event.
+// the window next repaints, after the current event. A screen reader is
+// told at once: a level of 1 ("горит") or 0 ("не горит").
 #pragma once
 #include "elements/Control.h"
 #include "elements/runtime.h"
@@ -27,6 +28,7 @@ class LED : public Control {
 
  private:
   void set(bool lit);
+  void tell();
   LedSettings s_;
   bool lit_;
 };

@@ -34,6 +34,11 @@ class NativeWindow {
   // The display's scale factor the window is shown at, as its paint
   // canvas reports it (platform/scale.h).
   virtual double scale() const { return 1; }
+  // Where a paint box shows a level (PaintBoxOptions::Shows::Level): the
+  // value it is at now and, when the number alone does not say it, the
+  // words for it (Windows-1251), as a screen reader tells them. Nothing
+  // where the system has no screen reader to tell.
+  virtual void showLevel(int /*value*/, const std::string& /*words*/) {}
 };
 
 struct FormOptions {
@@ -80,6 +85,12 @@ struct LabelOptions : ControlOptions {
 // A paint box has no window frame: an element that wants one paints it.
 struct PaintBoxOptions : ControlOptions {
   bool acceptsInput = true;  // false: mouse and keyboard pass it by
+  // What a screen reader is told the box is: a group of the controls in
+  // it, a picture, or an indicator of a level from 0 to `maximum` (a
+  // needle, a lamp); and its name (Windows-1251; none: its tooltip names it).
+  enum class Shows { Group, Picture, Level } shows = Shows::Group;
+  int maximum = 0;
+  std::string name;
 };
 
 class NativeCheckBox : public NativeWindow {

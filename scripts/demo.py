@@ -112,16 +112,18 @@ class NativeProgram:
         self.display = display
         self.devices = []
         self.apps = []
+        self.bus = None
 
     def start(self):
-        pass
+        # Its port list is read as a screen reader reads it.
+        self.bus = native_app.A11yBus(self.display)
 
     def connect(self, pair):
         self.devices += ["--device", str(pair.app_side)]
         return pair.app_side.name
 
     def launch(self, args, cwd):
-        app = native_app.NativeApp(self.display, self.program, [*self.devices, *args], cwd)
+        app = native_app.NativeApp(self.display, self.bus, self.program, [*self.devices, *args], cwd)
         self.apps.append(app)
         return app
 
@@ -131,6 +133,8 @@ class NativeProgram:
     def stop(self):
         for app in self.apps:
             app.kill()
+        if self.bus:
+            self.bus.stop()
 
 
 def program_for(mode, program, display):

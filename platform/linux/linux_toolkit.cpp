@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_access.h"
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_dib.h"
 #include "platform/linux/linux_resources.h"
@@ -123,7 +124,7 @@ void onAnyEvent(GdkEvent* e, gpointer) {
   if (e->type == GDK_BUTTON_PRESS && e->button.window) {
     gpointer data = nullptr;
     gdk_window_get_user_data(gdk_window_get_toplevel(e->button.window), &data);
-    if (data && GTK_IS_WINDOW(data) && kindOf(GTK_WIDGET(data)) && !gtk_window_is_active(GTK_WINDOW(data)))
+    if (data && GTK_IS_WINDOW(data) && isForm(GTK_WIDGET(data)) && !gtk_window_is_active(GTK_WINDOW(data)))
       gtk_window_present_with_time(GTK_WINDOW(data), gdk_event_get_time(e));
   }
   gtk_main_do_event(e);
@@ -326,7 +327,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
   }
-  auto w = std::make_unique<Native<el::NativeWindow>>(b, "button");
+  auto w = std::make_unique<Native<el::NativeWindow>>(b);
   connect(b, "clicked", std::move(onClick));
   placeControl(*w, parent, o);
   return w;
@@ -335,7 +336,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent
 std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent, const el::LabelOptions& o,
                                                        const std::string& text) {
   GtkWidget* l = gtk_label_new(nullptr);
-  auto w = std::make_unique<Native<el::NativeWindow>>(l, "label");
+  auto w = std::make_unique<Native<el::NativeWindow>>(l);
   w->setText(text);
   float x = o.align == el::Align::Center ? 0.5f : o.align == el::Align::Right ? 1.0f : 0.0f;
   gtk_label_set_xalign(GTK_LABEL(l), x);
@@ -350,6 +351,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent,
   w->paintsBackground_ = true;
   w->textColor_ = el::Color::hex(0x000000);
   placeControl(*w, parent, o);
+  nameByLabels(containerOf(parent));
   return w;
 }
 
@@ -357,7 +359,7 @@ std::unique_ptr<el::NativeCheckBox> Toolkit::createCheckBox(el::NativeWindow& pa
                                                             const el::ControlOptions& o,
                                                             const std::string& caption) {
   GtkWidget* c = gtk_check_button_new_with_label(utf8(caption).c_str());
-  auto w = std::make_unique<CheckBox>(c, "checkbox");
+  auto w = std::make_unique<CheckBox>(c);
   w->paintsBackground_ = true;
   placeControl(*w, parent, o);
   return w;
@@ -379,14 +381,16 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
                    nullptr);
   auto w = std::make_unique<ComboBox>(c, std::move(onSelect));
   placeControl(*w, parent, o);
+  nameByLabels(containerOf(parent));
   return w;
 }
 
 std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& parent,
                                                           const el::PaintBoxOptions& o,
                                                           std::function<void(el::Canvas&)> onPaint) {
-  GtkWidget* box = placeBoxNew(px(o.bounds.width), px(o.bounds.height));
-  auto w = std::make_unique<Native<el::NativeWindow>>(box, "paintbox");
+  GtkWidget* box = placeBoxNew(px(o.bounds.width), px(o.bounds.height), o.shows == el::PaintBoxOptions::Shows::Level);
+  presentPaintBox(box, o);
+  auto w = std::make_unique<Native<el::NativeWindow>>(box);
   auto* state = w.get();
   // Drawn into an image of the device's pixels first (GTK's scale included,
   // so nothing is enlarged after) and copied in one piece, pixel for pixel.
@@ -411,6 +415,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
     cairo_surface_destroy(img);
   });
   placeControl(*w, parent, o);
+  nameByLabels(containerOf(parent));
   return w;
 }
 

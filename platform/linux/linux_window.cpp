@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/linux/linux_access.h"
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_fonts.h"
@@ -82,8 +83,23 @@ void place_box_class_init(PlaceBoxClass* k) {
   wc->draw = draw;
 }
 
-GQuark kindQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-kind");
+// The same box, a level indicator to a screen reader.
+struct LevelBox {
+  PlaceBox parent;
+};
+struct LevelBoxClass {
+  PlaceBoxClass parentClass;
+};
+
+G_DEFINE_TYPE(LevelBox, level_box, place_box_get_type())
+
+void level_box_init(LevelBox*) {}
+void level_box_class_init(LevelBoxClass* k) {
+  gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(k), levelAccessibleType());
+}
+
+GQuark formQuark() {
+  static GQuark q = g_quark_from_static_string("txrx-form");
   return q;
 }
 
@@ -123,8 +139,8 @@ void onDestroy(GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }
 
 }  // namespace
 
-GtkWidget* placeBoxNew(int width, int height) {
-  auto* box = static_cast<PlaceBox*>(g_object_new(place_box_get_type(), nullptr));
+GtkWidget* placeBoxNew(int width, int height, bool showsLevel) {
+  auto* box = static_cast<PlaceBox*>(g_object_new(showsLevel ? level_box_get_type() : place_box_get_type(), nullptr));
   box->width = width > 0 ? width : 0;
   box->height = height > 0 ? height : 0;
   return GTK_WIDGET(box);
@@ -134,6 +150,10 @@ void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r) {
   g_object_set_qdata_full(G_OBJECT(child), rectQuark(), new el::Rect(r),
                           [](gpointer p) { delete static_cast<el::Rect*>(p); });
   gtk_fixed_put(GTK_FIXED(box), child, r.left, r.top);
+}
+
+const el::Rect* placedRect(GtkWidget* w) {
+  return static_cast<const el::Rect*>(g_object_get_qdata(G_OBJECT(w), rectQuark()));
 }
 
 void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
@@ -148,9 +168,7 @@ GtkWidget* containerOf(el::NativeWindow& w) {
   return client ? client : widget;
 }
 
-const char* kindOf(GtkWidget* w) {
-  return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), kindQuark()));
-}
+bool isForm(GtkWidget* w) { return g_object_get_qdata(G_OBJECT(w), formQuark()) != nullptr; }
 
 void setClient(GtkWidget* window, GtkWidget* client) {
   g_object_set_qdata(G_OBJECT(window), clientQuark(), client);
@@ -158,9 +176,8 @@ void setClient(GtkWidget* window, GtkWidget* client) {
 
 // ---------------------------------------------------------------- wrappers
 
-Owned::Owned(GtkWidget* widget, const char* kind) : widget_(widget) {
+Owned::Owned(GtkWidget* widget) : widget_(widget) {
   g_object_ref_sink(widget_);
-  g_object_set_qdata(G_OBJECT(widget_), kindQuark(), const_cast<char*>(kind));
   g_signal_connect(widget_, "destroy", G_CALLBACK(onDestroy), &destroyed_);
 }
 
@@ -232,6 +249,7 @@ void Native<Base>::setTooltip(const std::string& text) {
     tooltipConnected_ = true;
   }
   g_object_set_qdata_full(G_OBJECT(widget_), tooltipQuark(), g_strdup(t.c_str()), g_free);
+  describe(widget_, t);
   if (had != !t.empty())
     gtk_widget_set_has_tooltip(widget_, !t.empty());
   else if (tooltipShown())
@@ -243,6 +261,11 @@ double Native<Base>::scale() const {
   return deviceScale(gtk_widget_get_scale_factor(widget_));
 }
 
+template <class Base>
+void Native<Base>::showLevel(int value, const std::string& words) {
+  setLevel(widget_, value, words);
+}
+
 template class Native<el::NativeWindow>;
 template class Native<el::NativeForm>;
 template class Native<el::NativeCheckBox>;
@@ -251,7 +274,8 @@ template class Native<el::NativeComboBox>;
 // ---------------------------------------------------------------- form
 
 Form::Form(GtkWidget* window, GtkWidget* client, GtkWidget* title)
-    : Native(window, "form"), client_(client), title_(title) {
+    : Native(window), client_(client), title_(title) {
+  g_object_set_qdata(G_OBJECT(window), formQuark(), window);
   setClient(window, client);
 }
 
@@ -361,6 +385,10 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 // list, never in the field.
 
 namespace {
+// The model column that holds what the list shows beside an item's text
+// (its note, UTF-8, "" for none).
+constexpr int kComboNoteColumn = 1;
+
 // The empty list's hint row is insensitive: greyed, and a menu never lets
 // it be picked.
 void hintCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter*, gpointer hintShown) {
@@ -369,7 +397,7 @@ void hintCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter*
 }  // namespace
 
 ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
-    : Native(combo, "combobox"), onSelect_(std::move(onSelect)) {
+    : Native(combo), onSelect_(std::move(onSelect)) {
   handler_ = g_signal_connect(combo, "changed", G_CALLBACK(changed), this);
   g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(popupShown), this);
   GtkCellRenderer* note = gtk_cell_renderer_text_new();
@@ -431,6 +459,7 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
   std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
   gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
+  describeItem(widget_, index, utf8(note));
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {

@@ -15,9 +15,12 @@
 namespace lnx {
 
 // A container of a fixed size whose children are placed at fixed rectangles.
-// It draws itself through `paint` (when set) before its children.
-GtkWidget* placeBoxNew(int width, int height);
+// It draws itself through `paint` (when set) before its children. One that
+// shows a level is one to a screen reader (linux_access.h).
+GtkWidget* placeBoxNew(int width, int height, bool showsLevel = false);
 void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r);
+// Where placeChild put a widget, or null.
+const el::Rect* placedRect(GtkWidget* w);
 // What the box draws under its children: (cairo, width, height).
 void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint);
 // Where a form's children go.
@@ -25,18 +28,15 @@ void setClient(GtkWidget* window, GtkWidget* client);
 // The box a window's children go into: a form's client area, or the widget
 // itself for a paint box.
 GtkWidget* containerOf(el::NativeWindow& w);
-// The kind of widget for the diagnostic tree ("form", "button", ...).
-const char* kindOf(GtkWidget* w);
+// Whether a window is one of the program's forms (not one of GTK's own).
+bool isForm(GtkWidget* w);
 // The tooltip text a widget of this toolkit shows (UTF-8), or null.
 const char* tooltipOf(GtkWidget* w);
-// A combo box's model column that holds what the list shows beside an
-// item's text (its note, UTF-8, "" for none).
-constexpr int kComboNoteColumn = 1;
 
 // What every wrapper shares.
 class Owned {
  public:
-  Owned(GtkWidget* widget, const char* kind);
+  explicit Owned(GtkWidget* widget);
   virtual ~Owned();
   Owned(const Owned&) = delete;
   Owned& operator=(const Owned&) = delete;
@@ -61,7 +61,7 @@ class Owned {
 template <class Base>
 class Native : public Base, public Owned {
  public:
-  Native(GtkWidget* widget, const char* kind) : Owned(widget, kind) {}
+  explicit Native(GtkWidget* widget) : Owned(widget) {}
   void setText(const std::string& text) override;
   void setVisible(bool visible) override { gtk_widget_set_visible(widget_, visible); }
   bool visible() const override { return gtk_widget_is_visible(widget_); }
@@ -82,6 +82,7 @@ class Native : public Base, public Owned {
   }
   void* nativeHandle() const override { return widget_; }
   double scale() const override;
+  void showLevel(int value, const std::string& words) override;
 };
 
 class Form : public Native<el::NativeForm> {

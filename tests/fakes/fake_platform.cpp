@@ -35,6 +35,10 @@ class FakeNative : public Base {
   void setColor(Color c) override { r_->color = c; }
   void setTextColor(Color c) override { r_->textColor = c; }
   double scale() const override { return r_->toolkit->displayScale; }
+  void showLevel(int value, const std::string& words) override {
+    r_->level = value;
+    r_->levelWords = words;
+  }
 
  protected:
   WindowRecord* r_;

@@ -105,6 +105,9 @@ struct WindowRecord {
   Font font;
   LabelOptions label;
   PaintBoxOptions paintBox;
+  // A level indicator's level as a screen reader is told it (-1: never told).
+  int level = -1;
+  std::string levelWords;  // Windows-1251
   WindowRecord* parent = nullptr;
   std::vector<std::string> items;
   std::vector<std::string> notes;  // combo box: one per item, shown beside it in the list

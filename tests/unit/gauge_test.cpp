@@ -443,6 +443,19 @@ TEST_F(GaugeFixture, TextZeroAndIntegerZeroPutTheNeedleAtTheSamePlace) {
   EXPECT_NEAR(angleOf(g4, byText), 40, 1e-9);
 }
 
+TEST_F(GaugeFixture, AScreenReaderFindsALevelNamedByItsCaptionAtTheNeedlesValue) {
+  EXPECT_EQ(window->paintBox.shows, PaintBoxOptions::Shows::Level);
+  EXPECT_EQ(window->paintBox.name, "RX");
+  EXPECT_EQ(window->paintBox.maximum, 5) << "the scale as the kind takes it";
+  EXPECT_EQ(window->level, 0);
+  // Off the scale the needle is pinned at the nearer end, and so is the level.
+  for (auto [set, told] : {std::pair{3, 3}, {5, 5}, {9, 5}, {-2, 0}, {1, 1}}) {
+    gauge.setValue(Value::integer(set));
+    EXPECT_EQ(window->level, told) << set;
+    EXPECT_EQ(window->levelWords, "") << "the number says it";
+  }
+}
+
 TEST_F(GaugeFixture, PaintsTheReducedPictureAndTakesNoInput) {
   EXPECT_FALSE(window->paintBox.acceptsInput);
   EXPECT_EQ(window->bounds, (Rect{8, 8, 138, 99}));

@@ -380,6 +380,26 @@ TEST(LED, ToggleAndSwitchOffOnlyMarkForRepaint) {
   EXPECT_EQ(w->invalidations, 2);
 }
 
+TEST(LED, AScreenReaderIsToldWhetherItIsLitAtEachChange) {
+  fake::FakeClock clock;
+  fake::FakeToolkit ui(clock);
+  auto parent = ui.createAppWindow("", "");
+  LedSettings s;
+  s.lighted = true;
+  LED led(ui, *parent, s);
+  fake::WindowRecord* w = ui.windows().back();
+  EXPECT_EQ(w->paintBox.shows, PaintBoxOptions::Shows::Level);
+  EXPECT_EQ(w->paintBox.maximum, 1);
+  auto told = [w] { return std::to_string(w->level) + " " + utf8From1251(w->levelWords); };
+  EXPECT_EQ(told(), "1 горит") << "lit from the start";
+  led.toggle();
+  EXPECT_EQ(told(), "0 не горит");
+  led.toggle();
+  EXPECT_EQ(told(), "1 горит");
+  led.switchOff();
+  EXPECT_EQ(told(), "0 не горит");
+}
+
 TEST(LED, PaintsSunkenEdgeAndTheLitOrDarkFace) {
   LedSettings s;
   auto has = [](const fake::RecordingCanvas& c, const std::string& op, Rect r, uint32_t rgb) {

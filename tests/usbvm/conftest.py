@@ -129,7 +129,7 @@ def shared_program(native_session, tmp_path_factory, link):
             (link_path,) = wait_for_tty() and by_id_links()
             screen = native_session.use_screen(1024, 768)
             began = time.monotonic()
-            apps.append(native_app.NativeApp(screen, native_app.APP, ["--device", link_path],
+            apps.append(native_app.NativeApp(screen, native_session.bus, native_app.APP, ["--device", link_path],
                                              tmp_path_factory.mktemp("shared")))
             apps[-1].wait_window(nw.TITLE, timeout=SHOWN)
             if len(apps) == 1:

@@ -42,7 +42,7 @@ def test_the_adapter_is_listed_first_and_preselected_with_what_udev_says_of_it(p
     box = nw.port_box(app)
     assert box["items"] == ["ttyUSB0"], box["items"]
     assert box["selected"] == 0
-    assert box["notes"][0] == "\u2014 " + description, box["notes"]
+    assert box["descriptions"][0] == description, box["descriptions"]  # shown beside it in the list
     assert box["tooltip"] == description
     x, y, w, h = nw.PORT_BOX
     assert nw.hover_tooltip(app, main, x + 15, y + h // 2) == description
@@ -51,11 +51,10 @@ def test_the_adapter_is_listed_first_and_preselected_with_what_udev_says_of_it(p
     # The list as a user drops it down, kept as a picture (build/usbvm/e2e/shots).
     main.click_client(x + w - 8, y + h // 2)
     harness.poll(lambda: nw.dropped_items(app), 10, "the port list to drop down")
-    (popup,) = [r for r in app.inspect() if r["visible"] and r["kind"] == "popup"]
+    x, y, w, h = nw.port_box(app)["list"]
     g = main.geometry()
-    left, top = min(g.x, popup["rect"][0]), min(g.y, popup["rect"][1])
-    right = max(g.x + g.width, popup["rect"][0] + popup["rect"][2])
-    bottom = max(g.y + g.height, popup["rect"][1] + popup["rect"][3])
+    left, top = min(g.x, x), min(g.y, y)
+    right, bottom = max(g.x + g.width, x + w), max(g.y + g.height, y + h)
     (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
     main.display.grab(left, top, right - left, bottom - top).save_png(harness.BUILD / "shots" / "real-adapter-list.png")
     main.display.key("Escape")

@@ -1,11 +1,12 @@
 """The main window of the native program as the tests reach it: the same
 rectangles, lamp and label checks as the Wine suite (main_window.py), with
 control texts, states, the dropped-down list and tooltips read from the
-program's own window tree instead of the Win32 inspector."""
+accessibility tree instead of the Win32 inspector."""
 
 import time
 
 import harness
+from native_app import every_control
 from main_window import (CLOSE, DARK, GAUGE, LAMP, LIT, PORT_BOX, PORT_LABEL, SEARCH_RX, SEARCH_TX,  # noqa: F401
                          SOUND_BOX, STOP, TITLE, click, client_shot, fast_label_is_red, fast_look, held_caption,
                          held_captions, label_is_red, lamp_colour, pty_holders, red_pixels)
@@ -46,13 +47,30 @@ def click_control(app, text, title=TITLE):
     record = app.window(title)
     (control,) = [c for c in record["children"] if c["text"] == text]
     x, y, w, h = control["rect"]
-    scale = record["scale"]
+    scale = app.scale(title)
     app.display.click((x + w // 2) * scale, (y + h // 2) * scale)
 
 
 def port_box(app):
+    """The port box: its items' names and descriptions (what the list shows
+    beside each), the selected item's index (-1: none), the field's text,
+    and its description (its tooltip)."""
     (box,) = [c for c in controls(app) if c["kind"] == "combobox"]
-    return box
+    return dict(box, items=[i["name"] for i in box["items"]],
+                descriptions=[i["description"] for i in box["items"]], tooltip=box["description"])
+
+
+def level(app, name):
+    """What a level indicator ("индикатор TX", the lamp; "RX", the gauge)
+    tells a screen reader: its value and the words for it."""
+    (found,) = [c for c in every_control(controls(app)) if c["kind"] == "level" and c["name"] == name]
+    return found["value"], found["words"]
+
+
+def text_holder(control):
+    """What shows a control's text, for NativeApp.text_extents: the port
+    box's field, else the control itself."""
+    return {"rect": control["field"]} if control["kind"] == "combobox" else control
 
 
 def texts(app):
@@ -75,11 +93,11 @@ def toggle_sound_box(app, win, timeout):
 
 
 def dropped_items(app):
-    """The items of a dropped-down list, in order, or None while none is shown."""
-    for w in app.inspect():
-        items = [c for c in w["children"] if c["kind"] == "menuitem"]
-        if w["visible"] and items:
-            return items
+    """The items of the dropped-down port list (name, description, enabled,
+    rect), in order, or None while it is not shown."""
+    for c in controls(app):
+        if c["kind"] == "combobox" and c["dropped"]:
+            return c["items"]
     return None
 
 
@@ -97,21 +115,33 @@ def pick_port(app, win, name):
     harness.poll(lambda: dropped_items(app) is None, 10, "the port list to close")
 
 
+def control_at(app, x, y):
+    """The innermost control of the main window at this screen point."""
+    found = None
+    for c in every_control(controls(app)):
+        cx, cy, cw, ch = c["rect"]
+        if cx <= x < cx + cw and cy <= y < cy + ch:
+            found = c
+    return found
+
+
 def hover_tooltip(app, win, x, y, timeout=10):
-    """Rests the pointer on a client point; the tooltip text shown within the
-    time-out, or None."""
+    """Rests the pointer on a client point; the tooltip shown within the
+    time-out, or None: once GTK's tooltip window is on the screen, what the
+    control under the pointer tells a screen reader its tooltip says (its
+    description; a box without a caption is named by it)."""
     ox, oy = win.client_origin()
     win.display.xdotool("mousemove", ox + x, oy + y)
     time.sleep(0.1)
     win.display.xdotool("mousemove", ox + x + 1, oy + y)
 
     def shown():
-        for w in app.inspect():
-            if w["kind"] == "tooltip" and w["visible"]:
-                text = " ".join(c["text"] for c in w["children"] if c["kind"] == "label")
-                if text:
-                    return text
-        return None
+        if not app.tooltip_shown():
+            return None
+        control = control_at(app, ox + x + 1, oy + y)
+        if control is None:
+            return None
+        return control["description"] or (control["name"] if control["kind"] == "level" else None)
     try:
         return harness.poll(shown, timeout, "a tooltip", interval=0.2)
     except harness.HarnessTimeout:

@@ -8,9 +8,10 @@ import pytest
 
 import harness
 import native_window as nw
-from native_app import client_rect
+from native_app import client_rect, every_control
 
 BOX_TITLE = "Vextor Info"
+HELP = "Справка"
 HELP_BUTTON = (165, 39, 105, 20)
 
 
@@ -19,12 +20,14 @@ def test_ih_shows_only_the_information_box(launch):
     box = app.wait_window(BOX_TITLE)
     box.settled_screenshot().save_png(app.cwd / "ih-box.png")
     record = app.window(BOX_TITLE)
-    assert record["kind"] == "dialog"
+    assert record["kind"] == "alert"
     texts = [c["text"] for c in record["children"] if c["kind"] == "label"]
     assert "Сделано в Vextor." in texts
     buttons = [c["text"].replace("_", "") for c in record["children"] if c["kind"] == "button" and c["text"]]
     assert buttons == ["OK"]
+    # No main window, shown or made: none in the tree, none on the X server.
     assert not [w for w in app.inspect() if w["title"] == nw.TITLE]
+    assert not app.x_windows(nw.TITLE)
 
     harness.poll(lambda: app.window(BOX_TITLE)["active"], 10, "the box to take the keyboard")
     box.display.key("Return")
@@ -91,6 +94,37 @@ def test_without_a_display_it_says_which_display_failed(launch, display, named):
     app = launch(env={"DISPLAY": display, "WAYLAND_DISPLAY": ""})
     assert app.wait_exit() == 1
     assert named in app.stderr(), app.stderr()
+
+
+def shown_controls(record):
+    """The controls of a window a user sees: visible, inside its client area."""
+    cx, cy, cw, ch = record["client"]
+    return [c for c in every_control(record["children"]) if c["visible"]
+            and cx <= c["rect"][0] and c["rect"][0] + c["rect"][2] <= cx + cw
+            and cy <= c["rect"][1] and c["rect"][1] + c["rect"][3] <= cy + ch]
+
+
+def test_every_control_tells_a_screen_reader_what_it_is(launch):
+    app = launch("--device", "/nonexistent/txrx-port")
+    app.wait_window(nw.TITLE)
+    main = shown_controls(nw.main_record(app))
+    assert {(c["kind"], c["name"]) for c in main} == {
+        ("label", "Порт"), ("combobox", "Порт"), ("level", "индикатор TX"), ("checkbox", "Звук TX -- RX"),
+        ("button", "Помощь"), ("button", "Искать TX"), ("button", "Искать RX"), ("button", "Стоп"),
+        ("button", "Закрыть"), ("group", ""), ("level", "RX")}
+    # The lamp says it is dark, the gauge where its needle stands on its scale.
+    (lamp,) = [c for c in main if c["name"] == "индикатор TX"]
+    (gauge,) = [c for c in main if c["name"] == "RX"]
+    assert (lamp["value"], lamp["maximum"], lamp["words"]) == (0, 1, "не горит")
+    assert (gauge["value"], gauge["maximum"]) == (0, 5)
+    assert nw.port_box(app)["text"] == "txrx-port", "the field says which port is picked"
+
+    nw.click_control(app, "Помощь")
+    app.wait_window(HELP)
+    shown = shown_controls(app.window(HELP))
+    assert {(c["kind"], c["name"]) for c in shown} >= {("picture", "рис.1"), ("label", "рис.1"),
+                                                       ("button", "Выход")}
+    assert [c["kind"] for c in shown if not c["name"]] == [], "a control without a name"
 
 
 def test_the_tx_lamp_has_its_tooltip(launch):

@@ -12,6 +12,7 @@ import pytest
 
 import harness
 import native_window as nw
+from native_app import every_control
 
 # The main window's client area at 100 %: its 281 x 188 outer size less the
 # 3 px frame and the 19 px title bar.
@@ -31,7 +32,7 @@ def assert_laid_out_at(record, layout):
     assert tuple(record["client"][2:]) == (device(CLIENT[0], layout), device(CLIENT[1], layout))
     cx, cy = record["client"][:2]
     rects = [(c["kind"], (c["rect"][0] - cx, c["rect"][1] - cy, c["rect"][2], c["rect"][3]))
-             for c in record["children"]]
+             for c in every_control(record["children"])]
     for logical in CONTROLS:
         want = tuple(device(v, layout) for v in logical)
         assert [r for _, r in rects if r == want], f"no control at {want} (logical {logical}) among {rects}"
@@ -54,7 +55,7 @@ def test_the_main_window_is_laid_out_larger_in_proportion(launch, env, layout, g
     app = launch(env=env)
     win = app.wait_window(nw.TITLE)
     record = nw.main_record(app)
-    assert record["scale"] == gtk
+    assert app.scale(nw.TITLE) == gtk
     assert_laid_out_at(record, layout)
     g = win.geometry()
     assert (g.width, g.height) == (gtk * (device(CLIENT[0], layout) + 2 * device(3, layout)),
@@ -64,9 +65,10 @@ def test_the_main_window_is_laid_out_larger_in_proportion(launch, env, layout, g
 def gauge_picture(app, win):
     """The dial inside the gauge panel's 8 px frame, as the screen shows it."""
     record = nw.main_record(app)
-    (panel,) = [c for c in record["children"] if c["kind"] == "paintbox" and c["rect"][2] == nw.GAUGE[2]]
-    x, y, w, h = (v * record["scale"] for v in panel["rect"])
-    m = 8 * record["scale"]
+    (panel,) = [c for c in record["children"] if c["kind"] == "group" and c["rect"][2] == nw.GAUGE[2]]
+    scale = app.scale(nw.TITLE)
+    x, y, w, h = (v * scale for v in panel["rect"])
+    m = 8 * scale
     win.settled_screenshot()
     return app.display.screenshot().crop(x + m, y + m, w - 2 * m, h - 2 * m)
 
@@ -123,7 +125,7 @@ def inside(record, control):
                                    pytest.param({"GTK_THEME": "Adwaita:dark"}, id="Adwaita:dark")])
 def test_every_caption_keeps_a_contrast_of_4_5_to_1(launch, theme, figure):
     # A device of its own, so that the port box shows a name whatever ports the machine has.
-    app = launch("--device", "/nonexistent/txrx-port", env=theme)
+    app = launch("--device", "/nonexistent/txrx-port", env=theme, measure=True)
     app.wait_window(nw.TITLE).settled_screenshot()
     # Each window seen whole: the help window opens over the main one.
     shots = {nw.TITLE: app.display.screenshot()}
@@ -133,11 +135,14 @@ def test_every_caption_keeps_a_contrast_of_4_5_to_1(launch, theme, figure):
     found, ratios = [], {}
     for title, shot in shots.items():
         record = app.window(title)
-        for c in record["children"]:
-            # Texts a user sees: those outside the client area are never shown.
-            if not c["text"] or "textRect" not in c or not c["visible"] or not inside(record, c):
-                continue
-            ratio, ink = caption_contrast(shot, c["textRect"], record["scale"])
+        # Texts a user sees: those outside the client area are never shown.
+        shown = [c for c in record["children"] if c["kind"] in ("label", "button", "checkbox", "combobox")
+                 and c["text"] and c["visible"] and inside(record, c)]
+        # Where each one's glyphs are, measured inside the program.
+        where = app.text_extents([(nw.text_holder(c), "") for c in shown])
+        scale = app.scale(title)
+        for c, m in zip(shown, where):
+            ratio, ink = caption_contrast(shot, m["ink"], scale)
             found.append(c["text"].split("\n")[0])
             assert ink > 10, f"no text to be seen in {c['text'][:30]!r}"
             ratios[c["text"][:30]] = ratio

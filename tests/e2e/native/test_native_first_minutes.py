@@ -4,17 +4,15 @@ the accessibility tree as a screen reader reads it; a search that cannot
 send saying why on its button with the lamp dark; an empty port list saying
 what to do."""
 
-import json
 import os
 import subprocess
-import sys
 import time
-from pathlib import Path
 
 import pytest
 
 import harness
 import native_window as nw
+from native_app import every_control
 
 TAB_ORDER = ["Порт", "Звук TX -- RX", "Помощь", "Искать TX", "Искать RX", "Стоп", "Закрыть"]
 HELP_TITLE = "Справка"
@@ -23,27 +21,24 @@ HELP_TITLE = "Справка"
 def keep_picture(win, name):
     (harness.BUILD / "shots").mkdir(parents=True, exist_ok=True)
     win.settled_screenshot().save_png(harness.BUILD / "shots" / name)
-A11Y_FOCUS = Path(__file__).with_name("a11y_focus.py")
 
 
-def focused(app, bus):
+def focused(app):
     """The control with the keyboard focus as the accessibility tree names it:
-    a button or check box by its text, the port box's field as "Порт"."""
-    out = subprocess.run([sys.executable, str(A11Y_FOCUS), str(app.program_pid())], env=dict(os.environ, **bus),
-                         capture_output=True, text=True, timeout=30, check=True).stdout
-    control = json.loads(out)
-    if not control:
-        return None
-    if control["parent_role"] == "combo box":
-        return "Порт"
-    return control["name"]
+    a button or check box by its caption, the port box (its field has the
+    focus) by the label beside it, "Порт"."""
+    for window in app.inspect():
+        for c in every_control(window["children"]):
+            if c["focus"] and c["kind"] in ("button", "checkbox", "combobox"):
+                return c["name"]
+    return None
 
 
-def test_enter_at_start_keeps_the_window_and_tab_follows_the_screen(launch, serial_pairs, a11y_bus):
+def test_enter_at_start_keeps_the_window_and_tab_follows_the_screen(launch, serial_pairs):
     (pair,) = serial_pairs("KEYS5")
-    app = launch("--device", pair.app_side, env=a11y_bus)
+    app = launch("--device", pair.app_side)
     main = app.wait_window(nw.TITLE)
-    harness.poll(lambda: focused(app, a11y_bus) == "Порт", 10, "the focus on the port box")
+    harness.poll(lambda: focused(app) == "Порт", 10, "the focus on the port box")
     main.display.key("Return")
     time.sleep(1)
     assert app.running() and main.is_visible()
@@ -54,21 +49,21 @@ def test_enter_at_start_keeps_the_window_and_tab_follows_the_screen(launch, seri
     main.display.key("shift+Tab", "shift+Tab")
     for _ in TAB_ORDER:
         main.display.key("Tab")
-        visited.append(harness.poll(lambda: focused(app, a11y_bus), 5, "a focused control"))
+        visited.append(harness.poll(lambda: focused(app), 5, "a focused control"))
     assert visited == TAB_ORDER[1:] + TAB_ORDER[:1]
     back = []
     for _ in TAB_ORDER:
         main.display.key("shift+Tab")
-        back.append(harness.poll(lambda: focused(app, a11y_bus), 5, "a focused control"))
+        back.append(harness.poll(lambda: focused(app), 5, "a focused control"))
     assert back == list(reversed(TAB_ORDER))
 
     # Enter on a focused button presses it: «Помощь» shows the help window,
     # where Esc is «Выход».
-    while focused(app, a11y_bus) != "Помощь":
+    while focused(app) != "Помощь":
         main.display.key("Tab")
     main.display.key("Return")
     help_window = app.wait_window(HELP_TITLE)
-    harness.poll(lambda: focused(app, a11y_bus) == "Выход", 10, "the focus on «Выход»")
+    harness.poll(lambda: focused(app) == "Выход", 10, "the focus on «Выход»")
     main.display.key("Escape")
     harness.poll(lambda: not help_window.is_visible(), 10, "the help window to hide")
     assert app.running()
@@ -105,17 +100,17 @@ HINT = "нет портов — подключите кабель"
 NO_DEVICES = ["unshare", "-m", "sh", "-c", 'mount -t tmpfs none /sys/class/tty && exec "$0" "$@"']
 
 
-def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_port(launch, a11y_bus):
+def test_an_empty_list_shows_its_hint_which_never_opens_and_a_search_says_no_port(launch):
     probe = subprocess.run(NO_DEVICES + ["ls", "/sys/class/tty"], capture_output=True, text=True)
     if probe.returncode != 0:
         pytest.skip(f"no mount namespace to hide the machine's serial devices in: {probe.stderr.strip()}")
     if probe.stdout.strip() or [p for p in os.listdir("/dev") if p.startswith(("ttyUSB", "ttyACM"))]:
         pytest.skip("a USB serial adapter is plugged in")
-    app = launch(env=a11y_bus, wrap=NO_DEVICES)
+    app = launch(wrap=NO_DEVICES)
     main = app.wait_window(nw.TITLE)
     box = nw.port_box(app)
     assert box["items"] == [HINT] and box["selected"] == -1 and box["text"] == ""
-    harness.poll(lambda: focused(app, a11y_bus) == "Искать TX", 10, "the focus on «Искать TX»")
+    harness.poll(lambda: focused(app) == "Искать TX", 10, "the focus on «Искать TX»")
     x, y, w, h = nw.PORT_BOX
     assert nw.hover_tooltip(app, main, x + 15, y + h // 2) == HINT
 

@@ -23,7 +23,8 @@ TEXT = (170, 10, 435, 430)
 
 
 def help_records(app):
-    """Every window titled "Справка", shown or hidden."""
+    """The shown windows titled "Справка" in the accessibility tree (it lists
+    no hidden window)."""
     return [w for w in app.inspect() if w["title"] == HELP]
 
 
@@ -71,15 +72,14 @@ def drag_title_bar(win, dx, dy):
 def test_hidden_at_start_then_shown_centred_with_picture_and_text(screen, started):
     app, main = started
     assert not app.windows(HELP)
-    (record,) = help_records(app)
-    assert not record["visible"]
-    # Kept in front of the main window, without a taskbar entry of its own.
-    assert record["owner"] == nw.TITLE
+    assert not help_records(app)
 
     help_win = show_help(app, main)
     width, height = screen.size
     assert help_win.geometry() == harness.Rect((width - 620) // 2, (height - 521) // 2, *HELP_SIZE)
     wait_active(app, HELP)
+    # Kept in front of the main window, without a taskbar entry of its own.
+    assert app.owner(HELP) == nw.TITLE
 
     record = app.window(HELP)
     texts = [c["text"] for c in record["children"]]
@@ -131,7 +131,8 @@ def test_help_twice_is_one_window_in_front_and_exit_reactivates_main(started):
     help_win.click_client(*EXIT_BUTTON)
     wait_hidden(app)
     wait_active(app, nw.TITLE)
-    assert len(help_records(app)) == 1, "hidden, not destroyed"
+    assert not help_records(app)
+    assert [w.xid for w in app.x_windows(HELP)] == [help_win.xid], "hidden, not destroyed"
     assert app.running()
 
 

@@ -62,6 +62,10 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
     idle_buttons = nw.client_shot(main, (165, 63, 105, 44))
     nw.click(main, nw.SEARCH_TX)
     assert {nw.LIT, nw.DARK} <= nw.lamp_colours(main, 5)
+    # A screen reader hears the lamp go on and off with it.
+    heard = set()
+    harness.poll(lambda: heard.add(nw.level(app, "индикатор TX")) or len(heard) == 2, 10, "the lamp lit and dark")
+    assert heard == {(1, "горит"), (0, "не горит")}
     keep_picture(main, "native-tx-search.png", lamp_lit=True)
     bursts = port.peer.wait_bursts(5, timeout=15, gap=0.3)
     assert [b.data for b in bursts[:5]] == [bytes(325)] * 5
@@ -71,6 +75,7 @@ def test_tx_search_sends_the_block_every_800_ms_and_blinks_the_lamp(started, por
 
     nw.click(main, nw.STOP)
     harness.poll(lambda: nw.lamp_colour(main) == nw.DARK, 5, "the lamp to go dark")
+    assert nw.level(app, "индикатор TX") == (0, "не горит")
     harness.poll(lambda: nw.client_shot(main, (165, 63, 105, 44)).rgb == idle_buttons.rgb, 5,
                  "both captions back to their idle texts")
     time.sleep(1.5)  # a tick in progress at the click finishes first
@@ -87,12 +92,15 @@ def test_rx_search_with_an_echo_sends_the_probe_and_moves_the_needle(started, po
     nw.click(main, nw.SEARCH_RX)
     harness.poll(lambda: nw.client_shot(main, nw.GAUGE).rgb != resting.rgb, 10, "the needle to move")
     keep_picture(main, "native-rx-search.png")
+    # A screen reader hears the needle's value go up with it.
+    harness.poll(lambda: nw.level(app, "RX")[0] > 0, 10, "the needle's value above 0")
     bursts = port.peer.wait_bursts(6, timeout=15, gap=0.1)
     assert all(b.data == b"12345" for b in bursts), [b.data for b in bursts]
     assert "RX включён" in nw.texts(app)
 
     nw.click(main, nw.STOP)
     harness.poll(lambda: nw.client_shot(main, nw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
+    assert nw.level(app, "RX") == (0, ""), "the needle's value back at 0"
     harness.poll(lambda: nw.lamp_colour(main) == nw.DARK, 5, "the lamp to go dark")
     time.sleep(1)
     port.peer.clear()

@@ -1,8 +1,8 @@
 """Every text the user reads in the native program fits its control, measured
-in the control's own font inside the program (the window tree's need and
-room), as the Wine suite's test_text_fit.py measures the Windows program: the
-captions of both windows' buttons, labels and check box, every line of the
-help text, and port names in the port box's field. Each at 100 %, at 150 %
+in the control's own font inside the program (a GTK module the test loads:
+NativeApp.text_extents), as the Wine suite's test_text_fit.py measures the
+Windows program: the captions of both windows' buttons, labels and check
+box, every line of the help text, and port names in the port box's field. Each at 100 %, at 150 %
 (the desktop's text scaling, GDK_DPI_SCALE) and at 200 % (GTK's own scale,
 GDK_SCALE), where the program is laid out larger."""
 
@@ -25,19 +25,25 @@ def inside(record, control):
     return cx <= x and x + w <= cx + cw and cy <= y and y + h <= cy + ch
 
 
+def shown_texts(record):
+    """The controls of a window showing a text a user can see: visible and
+    inside the client area."""
+    return [c for c in record["children"] if c["kind"] in ("label", "button", "checkbox", "combobox")
+            and c["text"] and c["visible"] and inside(record, c)]
+
+
 @pytest.mark.parametrize("scale", SCALES)
 def test_every_caption_and_help_line_fits_its_control(launch, scale):
-    app = launch(env=scale)
+    app = launch(env=scale, measure=True)
     app.wait_window(nw.TITLE)
     nw.click_control(app, "Помощь")  # laid out once shown
     app.wait_window(HELP)
     misfits, captions = [], []
     for record in (app.window(nw.TITLE), app.window(HELP)):
-        for c in record["children"]:
-            if "need" not in c or not c["text"] or not c["visible"] or not inside(record, c):
-                continue
+        shown = [c for c in shown_texts(record) if c["kind"] != "combobox"]
+        for c, m in zip(shown, app.text_extents([(c, "") for c in shown])):
             captions += c["text"].split("\n")
-            (nw_, nh), (rw, rh) = c["need"], c["room"]
+            (nw_, nh), (rw, rh) = m["size"], m["room"]
             if nw_ > rw or nh > rh:
                 misfits.append(f"{c['text'][:40]!r}: needs {nw_} x {nh}, has {rw} x {rh}")
     assert {"Порт", "Звук TX -- RX", "Помощь", "Искать TX", "Искать RX", "Стоп", "Закрыть", "рис.1", "Выход",
@@ -47,10 +53,11 @@ def test_every_caption_and_help_line_fits_its_control(launch, scale):
 
 
 def measured(launch, names, scale):
-    app = launch(env=dict(scale, TXRX_INSPECT_TEXTS="\n".join(names)))
+    app = launch(env=scale, measure=True)
     app.wait_window(nw.TITLE)
-    box = nw.port_box(app)
-    return [(text, width) for text, width, _ in box["measured"]], box["room"][0]
+    field = nw.text_holder(nw.port_box(app))
+    found = app.text_extents([(field, name) for name in names])
+    return [(name, m["size"][0]) for name, m in zip(names, found)], found[0]["room"][0]
 
 
 @pytest.mark.parametrize("scale", SCALES)
@@ -66,11 +73,14 @@ def test_port_names_fit_the_port_box(launch, names, scale):
 
 def test_the_captions_of_a_search_that_sends_nothing_fit_both_search_buttons(launch):
     captions = nw.held_captions()
-    app = launch(env={"TXRX_INSPECT_TEXTS": "\n".join(captions)})
+    app = launch(measure=True)
     app.wait_window(nw.TITLE)
     buttons = [c for c in nw.controls(app) if c["text"] in ("Искать TX", "Искать RX")]
     assert len(buttons) == 2
-    misfits = [f"{t!r} in {b['text']!r}: {w} x {h}, has {b['room']}" for b in buttons for t, w, h in b["measured"]
-               if w > b["room"][0] or h > b["room"][1]]
-    assert [t for t, _, _ in buttons[0]["measured"]] == captions
+    requests = [(b, t) for b in buttons for t in captions]
+    answers = app.text_extents(requests)
+    assert [m.get("error") for m in answers if "size" not in m or m["size"][0] <= 0] == [], "each one measured"
+    misfits = [f"{t!r} in {b['text']!r}: {m['size'][0]} x {m['size'][1]}, has {m['room']}"
+               for (b, t), m in zip(requests, answers)
+               if m["size"][0] > m["room"][0] or m["size"][1] > m["room"][1]]
     assert misfits == []
