@@ -29,12 +29,12 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-sys.path.insert(0, str(ROOT / "tests" / "e2e" / "native"))
 
 import harness  # noqa: E402
 import main_window as mw  # noqa: E402
 import native_app  # noqa: E402
-import native_window as nw  # noqa: E402
+import native_driver  # noqa: E402
+import wine_driver  # noqa: E402
 
 OUT = ROOT / "build" / "demo"
 # One digit, so that the whole name shows in the port box; real serial devices
@@ -80,7 +80,7 @@ class WineProgram:
         return self.app
 
     def pick_port(self, main, name):
-        mw.pick_port(self.wine, main, name)
+        wine_driver.pick_port(self.wine, main, name)
 
     def stop(self):
         self.wine.kill_apps()
@@ -128,7 +128,7 @@ class NativeProgram:
         return app
 
     def pick_port(self, main, name):
-        nw.pick_port(self.apps[-1], main, name)
+        native_driver.pick_port(self.apps[-1], main, name)
 
     def stop(self):
         for app in self.apps:

@@ -1,7 +1,9 @@
-"""The program's main window as the serial and fault tests reach it: where its
-controls are, how a user picks a port, and how the tests see what the user
-sees (the port label's colour, the lamp, the needle, tooltips, and whether the
-program holds a pseudo-terminal open)."""
+"""The program's main window as both builds show it: where its controls
+are, and how the tests see what the user sees on the screen (the port
+label's colour, the lamp, the needle, how fast a click shows), the captions
+of a search that sends nothing, a far end that stops reading, and whether
+the program holds a pseudo-terminal open. What the program says of its
+controls comes through a driver (wine_driver.py, native_driver.py)."""
 
 import os
 import re
@@ -13,6 +15,8 @@ import time
 import harness
 
 TITLE = "Прозвонка прошивочного кабеля"
+HELP = "Справка"
+BOX_TITLE = "Vextor Info"  # the information box (/ih)
 
 # Client-area rectangles (left, top, width, height).
 PORT_LABEL = (10, 12, 28, 17)
@@ -23,22 +27,10 @@ SEARCH_TX = (165, 63, 105, 20)
 SEARCH_RX = (165, 87, 105, 20)
 STOP = (165, 110, 105, 20)
 CLOSE = (165, 133, 105, 20)
+HELP_BUTTON = (165, 39, 105, 20)
 GAUGE = (5, 40, 154, 115)
 
 LIT, DARK = (0x00, 0xFF, 0x00), (0x00, 0x80, 0x00)
-
-# A COM port mapped to a device that does not exist.
-MISSING = ("COM9", "/nonexistent/txrx-e2e-tty")
-
-
-def with_ports(wine, serial_pairs):
-    """Maps COM5 to a fresh pseudo-terminal pair and COM9 to nothing; returns
-    the pair. The serial and fault tests all use this one map, so Wine's
-    server is not restarted between them."""
-    wine.wanted_ports[MISSING[0]] = MISSING[1]
-    (pair,) = serial_pairs("COM5")
-    return pair
-
 
 def click(win, rect):
     x, y, w, h = rect
@@ -99,78 +91,27 @@ def fast_label_is_red(win):
     return lambda: _red_count(look()) > 10
 
 
-def controls(wine):
-    """The inspector's records of the main window's controls."""
-    native = wine.native_window(TITLE)
-    assert native, "the main window is not there"
-    return native["children"]
+def lamp_colours(win, seconds):
+    """The lamp colours seen over a stretch of time, looked at every 10 ms: a
+    search toggles the lamp every tick, some 200 ms."""
+    lamp = fast_look(win, (LAMP[0] + 25, LAMP[1] + 8, 1, 1))
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(tuple(lamp()))
+        time.sleep(0.01)
+    return seen
 
 
-def port_box(wine):
-    (box,) = [c for c in controls(wine) if c["class"].lower() == "combobox"]
-    return box
-
-
-def texts(wine):
-    return [c["text"] for c in controls(wine)]
-
-
-def sound_checked(wine):
-    """1 or 0; -1 while the program does not answer."""
-    (box,) = [c for c in controls(wine) if c["text"] == "Звук TX -- RX"]
-    return box["checked"]
-
-
-def toggle_sound_box(wine, win, timeout):
+def toggle_sound_box(driver, app, win, timeout):
     """Clicks the sound check box and returns the seconds until the program
     shows it toggled: the window answers input."""
-    before = sound_checked(wine)
-    assert before in (0, 1)
+    before = driver.sound_checked(app)
+    assert before is not None, "the program does not answer"
     clicked = time.monotonic()
     win.click_client(SOUND_BOX[0] + 7, SOUND_BOX[1] + SOUND_BOX[3] // 2)
-    harness.poll(lambda: sound_checked(wine) == 1 - before, timeout, "the sound box to toggle")
+    harness.poll(lambda: driver.sound_checked(app) == (not before), timeout, "the sound box to toggle")
     return time.monotonic() - clicked
-
-
-def pick_port(wine, win, name):
-    """Picks a port as a user does with the mouse: drops the list down and
-    clicks the item, one selection change in all. For short lists, whose
-    items all show without scrolling."""
-    items = port_box(wine)["items"]
-    index = items.index(name)
-    x, y, w, h = PORT_BOX
-    win.click_client(x + w - 8, y + h // 2)
-
-    def dropped_list():
-        lists = [t["window"] for t in wine.inspect()
-                 if t["window"]["class"] == "ComboLBox" and t["window"]["visible"]]
-        return lists[0] if lists else None
-    listbox = harness.poll(dropped_list, 10, "the port list to drop down")
-    left, top, width, height = listbox["client"]
-    item_height = height // len(items)
-    assert item_height >= 10, "the list scrolls: not every item shows"
-    win.display.click(left + width // 3, top + index * item_height + item_height // 2)
-    harness.poll(lambda: dropped_list() is None, 10, "the port list to close")
-
-
-def hover_tooltip(wine, win, x, y, timeout=10):
-    """Rests the pointer on a client point; returns the tooltip text shown
-    within the time-out, or None."""
-    ox, oy = win.client_origin()
-    win.display.xdotool("mousemove", ox + x, oy + y)
-    time.sleep(0.1)
-    win.display.xdotool("mousemove", ox + x + 1, oy + y)
-
-    def shown():
-        tips = [t["window"].get("tip") for t in wine.inspect()
-                if t["window"]["class"] == "tooltips_class32" and t["window"]["visible"]]
-        return tips[0] if tips and tips[0] else None
-    try:
-        return harness.poll(shown, timeout, "a tooltip", interval=0.2)
-    except harness.HarnessTimeout:
-        return None
-    finally:
-        win.display.xdotool("mousemove", 1, 1)
 
 
 def answer_times(win, seconds, timeout=10):

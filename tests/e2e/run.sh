@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the end-to-end tests on private Xvfb displays: the Windows program
-# under Wine, and the native Linux program (native/). Needs what
-# scripts/setup.sh installs. Extra arguments go to pytest (e.g. -k centred,
-# a test file, or tests/e2e/native for the native suite alone). Tests of a
-# program are skipped until it is built (dist/txrx-finder.exe, dist/txrx-finder).
+# Runs the end-to-end tests on private Xvfb displays, each scenario against
+# both builds: the Windows program under Wine and the native Linux program.
+# Needs what scripts/setup.sh installs. Extra arguments go to pytest (e.g.
+# -k centred, a test file, or -k native for one build's cases alone). A
+# build's cases are skipped until it is built (dist/txrx-finder.exe,
+# dist/txrx-finder).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here/../.."

@@ -7,6 +7,7 @@ import time
 
 import harness
 import main_window as mw
+import wine_driver as wd
 
 SERIALCOMM = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM"
 
@@ -46,7 +47,7 @@ def notify(wine, *args):
 
 
 def items(wine):
-    return mw.port_box(wine)["items"]
+    return wd.port_box(wine)["items"]
 
 
 def dropped_list(wine):
@@ -57,7 +58,7 @@ def dropped_list(wine):
 
 def test_a_port_that_appears_is_listed_at_the_next_drop_down_and_opens(wine, launch, app_exe, serial_pairs,
                                                                         figure):
-    mw.with_ports(wine, serial_pairs)
+    wd.with_ports(wine, serial_pairs)
     listed = wine.listed_ports()
     app = launch(app_exe)
     main = app.wait_window(mw.TITLE)
@@ -75,14 +76,14 @@ def test_a_port_that_appears_is_listed_at_the_next_drop_down_and_opens(wine, lau
         figure(f"a port that appeared is pickable within {time.monotonic() - opened:.2f} s of the next "
                f"drop-down opening (one inspection of the window takes {inspection:.2f} s)")
         harness.poll(lambda: dropped_list(wine), 10, "the list to drop down")
-        box = mw.port_box(wine)
+        box = wd.port_box(wine)
         assert box["items"] == listed + ["COM6"]  # appended at the end
         assert box["selected"] == 0  # the selection stayed, nothing was picked
         assert mw.pty_holders(port.pair) == set()
         main.display.key("Escape")
         harness.poll(lambda: dropped_list(wine) is None, 10, "the list to close")
 
-        mw.pick_port(wine, main, "COM6")
+        wd.pick_port(wine, main, "COM6")
         harness.poll(lambda: mw.pty_holders(port.pair), 10, "the program to open COM6")
         mw.click(main, mw.SEARCH_RX)
         assert [b.data for b in port.pair.peer.wait_bursts(2, timeout=10)] == [b"12345"] * 2
@@ -93,13 +94,13 @@ def test_a_port_that_appears_is_listed_at_the_next_drop_down_and_opens(wine, lau
 
 
 def edit_text(wine):
-    (edit,) = [c for c in mw.controls(wine) if c["class"].lower() == "edit"]
+    (edit,) = [c for c in wd.controls(wine) if c["class"].lower() == "edit"]
     return edit["value"]
 
 
 def test_a_device_notice_lists_new_ports_within_a_second_and_vanished_ones_leave(wine, launch, app_exe,
                                                                                  serial_pairs, figure):
-    mw.with_ports(wine, serial_pairs)
+    wd.with_ports(wine, serial_pairs)
     listed = wine.listed_ports()
     app = launch(app_exe)
     main = app.wait_window(mw.TITLE)
@@ -118,9 +119,9 @@ def test_a_device_notice_lists_new_ports_within_a_second_and_vanished_ones_leave
         figure(f"ports are listed within {time.monotonic() - sent:.2f} s of the system's arrival notice "
                f"(one inspection of the window takes {inspection:.2f} s; sending the notices "
                f"{sent - started - inspection:.2f} s)")
-        assert mw.port_box(wine)["selected"] == 0
+        assert wd.port_box(wine)["selected"] == 0
 
-        mw.pick_port(wine, main, "COM7")
+        wd.pick_port(wine, main, "COM7")
         harness.poll(lambda: mw.pty_holders(ports[0].pair), 10, "the program to open COM7")
         # Both go: the selected one stays listed, so its failure stays readable.
         for port in ports:
@@ -128,7 +129,7 @@ def test_a_device_notice_lists_new_ports_within_a_second_and_vanished_ones_leave
         notify(wine, "remove", "COM7")
         notify(wine, "remove", "COM8")
         harness.poll(lambda: "COM8" not in items(wine), 10, "COM8 to leave the list")
-        box = mw.port_box(wine)
+        box = wd.port_box(wine)
         assert box["items"] == listed + ["COM7"]
         assert box["selected"] == len(listed)
         assert edit_text(wine) == "COM7"
@@ -136,34 +137,3 @@ def test_a_device_notice_lists_new_ports_within_a_second_and_vanished_ones_leave
     finally:
         for port in ports:
             port.close()
-
-
-def test_an_rx_search_goes_on_by_itself_when_the_far_end_comes_back(wine, launch, app_exe, serial_pairs, figure):
-    pair = mw.with_ports(wine, serial_pairs)
-    app = launch(app_exe)
-    main = app.wait_window(mw.TITLE)
-    resting = mw.client_shot(main, mw.GAUGE)
-    mw.pick_port(wine, main, "COM5")
-    harness.poll(lambda: mw.pty_holders(pair), 10, "the program to open COM5")
-    pair.peer.set_echo(True)
-    mw.click(main, mw.SEARCH_RX)
-    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb != resting.rgb, 15, "the needle to move")
-
-    pair.proc.terminate()  # the cable is pulled: both ends of the pair go
-    pair.proc.wait(10)
-    harness.poll(lambda: mw.label_is_red(main), 30, "the Порт label to turn red")
-    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
-
-    # Plugged in again: a new far end at the same path, and no click.
-    returned = time.monotonic()
-    back = serial_pairs("COM5")[-1]
-    back.peer.set_echo(True)
-    first, _ = harness.poll(lambda: (back.peer.chunks() or [None])[0], 10, "the probe on the new line")
-    figure(f"searching again within {first - returned:.2f} s of the port's return, its far end's start "
-           "included (one RX tick is about 0.28 s)")
-    harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb != resting.rgb, 15, "the needle to move again")
-    harness.poll(lambda: not mw.label_is_red(main), 10, "the label back to black")
-    assert all(b.data == b"12345" for b in back.peer.wait_bursts(3, timeout=10))
-    mw.click(main, mw.STOP)
-    harness.poll(lambda: not mw.pty_holders(back), 10, "the program to release COM5")
-    assert app.running()

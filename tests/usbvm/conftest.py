@@ -1,7 +1,8 @@
 """Fixtures of the tests that run inside the usbvm guest (tests/usbvm/run.sh
-boots it and runs them there; anywhere else they are skipped). The native
-suite's fixtures (screen, launch, native_bin) come from tests/e2e/native, so
-the program is started and inspected exactly as there, and these add:
+boots it and runs them there; anywhere else they are skipped). The
+end-to-end suite's native fixtures (native_screen, native_launch as
+`launch`, native_bin) come from tests/e2e, so the program is started and
+inspected exactly as there, and these add:
 
     link        the control channel to the host (guest_link.Link)
     wire        the adapter's far end on the host, cleared, echo off
@@ -24,12 +25,12 @@ import pytest
 
 HERE = Path(__file__).resolve().parent
 E2E = HERE.parent / "e2e"
-sys.path[:0] = [str(E2E), str(E2E / "native")]
+sys.path[:0] = [str(E2E)]
 
 import guest_link  # noqa: E402
 import harness  # noqa: E402
+import main_window as mw  # noqa: E402
 import native_app  # noqa: E402
-import native_window as nw  # noqa: E402
 
 from guest_link import SHOWN, TTY, by_id_links, holders, wait_for_tty  # noqa: E402
 
@@ -42,13 +43,13 @@ def _fixtures_of(name, path):
 
 
 _e2e = _fixtures_of("e2e_conftest", E2E / "conftest.py")
-_native = _fixtures_of("native_conftest", E2E / "native" / "conftest.py")
 
 
 def pytest_configure(config):
     _e2e.pytest_configure(config)
     config.addinivalue_line("markers", "guest: runs inside the usbvm guest, on the real adapter")
-native_session, native_bin, screen, launch = _native.native_session, _native.native_bin, _native.screen, _native.launch
+native_session, native_bin, native_screen = _e2e.native_session, _e2e.native_bin, _e2e.native_screen
+launch = _e2e.native_launch
 
 
 @pytest.hookimpl(hookwrapper=True)
@@ -131,7 +132,7 @@ def shared_program(native_session, tmp_path_factory, link):
             began = time.monotonic()
             apps.append(native_app.NativeApp(screen, native_session.bus, native_app.APP, ["--device", link_path],
                                              tmp_path_factory.mktemp("shared")))
-            apps[-1].wait_window(nw.TITLE, timeout=SHOWN)
+            apps[-1].wait_window(mw.TITLE, timeout=SHOWN)
             if len(apps) == 1:
                 link.figure(f"program start to its window: {time.monotonic() - began:.1f} s")
         return apps[-1]
@@ -143,12 +144,12 @@ def shared_program(native_session, tmp_path_factory, link):
 @pytest.fixture
 def program(request, shared_program, wire, adapter, tty):
     app = shared_program()
-    main = app.wait_window(nw.TITLE, timeout=SHOWN)
+    main = app.wait_window(mw.TITLE, timeout=SHOWN)
     yield app, main
     if getattr(request.node, "e2e_failed", False):
         shot = harness.BUILD / "failures" / f"native-{request.node.name}.png"
         main.display.screenshot().save_png(shot)
         print(f"screenshot: {shot}")
     if app.running():
-        nw.click(main, nw.STOP)
+        mw.click(main, mw.STOP)
         harness.poll(lambda: not holders(tty), 10, "the program to close the port after Стоп")

@@ -14,7 +14,8 @@ import time
 import pytest
 
 import harness
-import native_window as nw
+import main_window as mw
+import native_driver as nw
 from guest_link import SHOWN, appeared, holders
 
 pytestmark = pytest.mark.guest
@@ -28,7 +29,7 @@ def udev_properties(path):
 
 def started(launch, *args, user=None):
     app = launch(*args, user=user)
-    return app, app.wait_window(nw.TITLE, timeout=SHOWN)
+    return app, app.wait_window(mw.TITLE, timeout=SHOWN)
 
 
 def test_the_adapter_is_listed_first_and_preselected_with_what_udev_says_of_it(program, tty):
@@ -44,7 +45,7 @@ def test_the_adapter_is_listed_first_and_preselected_with_what_udev_says_of_it(p
     assert box["selected"] == 0
     assert box["descriptions"][0] == description, box["descriptions"]  # shown beside it in the list
     assert box["tooltip"] == description
-    x, y, w, h = nw.PORT_BOX
+    x, y, w, h = mw.PORT_BOX
     assert nw.hover_tooltip(app, main, x + 15, y + h // 2) == description
     assert holders(tty) == {}, "a port is open before any search"
 
@@ -86,7 +87,7 @@ def test_a_tx_search_opens_the_line_9600_8n1_with_dtr_and_rts_up_and_sends_its_b
                    check=True)
     app, main = program
     before = len(link.trace())
-    nw.click(main, nw.SEARCH_TX)
+    mw.click(main, mw.SEARCH_TX)
     bursts = wire.wait_bursts(5, timeout=20, gap=0.3)
     assert [b.data for b in bursts] == [bytes(325)] * 5
     gaps = [b.start - a.start for a, b in zip(bursts, bursts[1:])]
@@ -107,9 +108,9 @@ def test_a_tx_search_opens_the_line_9600_8n1_with_dtr_and_rts_up_and_sends_its_b
 
 def test_an_rx_search_moves_the_needle_only_while_the_far_end_echoes(program, tty, wire):
     app, main = program
-    gauge = nw.fast_look(main, nw.GAUGE)
+    gauge = mw.fast_look(main, mw.GAUGE)
     resting = gauge()
-    nw.click(main, nw.SEARCH_RX)
+    mw.click(main, mw.SEARCH_RX)
     probes = wire.wait_bursts(4, timeout=20)
     assert [b.data for b in probes] == [b"12345"] * 4
     assert gauge() == resting, "the needle moved with no echo"
@@ -137,10 +138,10 @@ def open_files(pid):
 def test_a_pulled_adapter_turns_the_label_red_and_the_rx_search_resumes_each_time_it_is_back(program, tty, by_id,
                                                                                             wire, adapter, figure):
     app, main = program
-    gauge, red = nw.fast_look(main, nw.GAUGE), nw.fast_label_is_red(main)
+    gauge, red = mw.fast_look(main, mw.GAUGE), mw.fast_label_is_red(main)
     resting = gauge()
     wire.set_echo(True)
-    nw.click(main, nw.SEARCH_RX)
+    mw.click(main, mw.SEARCH_RX)
     harness.poll(lambda: gauge() != resting, 15, "the needle to move")
     pid = app.program_pid()
     descriptors = open_files(pid)
@@ -197,12 +198,12 @@ def test_an_adapter_plugged_in_after_the_start_is_listed_and_opens_by_its_by_id_
     box = nw.port_box(app)
     assert (box["items"], box["selected"]) == ([by_id.name, "ttyUSB0"], 0)
 
-    nw.click(main, nw.SEARCH_RX)
+    mw.click(main, mw.SEARCH_RX)
     pid = app.program_pid()
     harness.poll(lambda: pid in holders(tty), 10, "the program to open the adapter by its by-id link")
     assert [b.data for b in wire.wait_bursts(2, timeout=10)] == [b"12345"] * 2
-    assert not nw.label_is_red(main)
-    nw.click(main, nw.STOP)
+    assert not mw.label_is_red(main)
+    mw.click(main, mw.STOP)
     harness.poll(lambda: not holders(tty), 10, "the program to close the port")
 
     # Pulled again: the port that went leaves the list, the selected path stays.
@@ -214,9 +215,9 @@ def test_a_user_outside_the_dialout_group_is_told_to_join_it(launch, tty, wire):
     # udev gives the adapter to root and the group dialout, as on a desktop.
     assert (os.stat(tty).st_gid, os.stat(tty).st_mode & 0o777) == (grp.getgrnam("dialout").gr_gid, 0o660)
     app, main = started(launch, user="nobody")
-    nw.click(main, nw.SEARCH_RX)
-    harness.poll(lambda: nw.label_is_red(main), 15, "the Порт label to turn red")
-    x, y, w, h = nw.PORT_LABEL
+    mw.click(main, mw.SEARCH_RX)
+    harness.poll(lambda: mw.label_is_red(main), 15, "the Порт label to turn red")
+    x, y, w, h = mw.PORT_LABEL
     tip = nw.hover_tooltip(app, main, x + w // 2, y + h // 2)
     assert tip.startswith("Не удалось открыть порт ttyUSB0: нет прав на доступ к порту: "
                           "добавьте пользователя в группу dialout"), tip
@@ -225,20 +226,20 @@ def test_a_user_outside_the_dialout_group_is_told_to_join_it(launch, tty, wire):
 
 def test_a_second_program_is_told_the_port_is_busy_and_the_first_keeps_working(launch, tty, wire):
     first, main = started(launch)
-    gauge = nw.fast_look(main, nw.GAUGE)
+    gauge = mw.fast_look(main, mw.GAUGE)
     resting = gauge()
     wire.set_echo(True)
-    nw.click(main, nw.SEARCH_RX)
+    mw.click(main, mw.SEARCH_RX)
     harness.poll(lambda: gauge() != resting, 15, "the first program's needle to move")
 
     second, other = started(launch)
     # Side by side, so that neither covers the other.
     other.display.xdotool("windowmove", other.xid, 0, 0)
     harness.poll(lambda: other.geometry().x == 0, 10, "the second window to move")
-    nw.click(other, nw.SEARCH_RX)
-    red = nw.fast_label_is_red(other)
+    mw.click(other, mw.SEARCH_RX)
+    red = mw.fast_label_is_red(other)
     harness.poll(red, 15, "the second program's Порт label to turn red")
-    x, y, w, h = nw.PORT_LABEL
+    x, y, w, h = mw.PORT_LABEL
     tip = nw.hover_tooltip(second, other, x + w // 2, y + h // 2)
     assert tip == "Не удалось открыть порт ttyUSB0: порт занят другой программой.", tip
     assert list(holders(tty)) == [first.program_pid()]
@@ -247,16 +248,16 @@ def test_a_second_program_is_told_the_port_is_busy_and_the_first_keeps_working(l
     wire.clear()
     assert [b.data for b in wire.wait_bursts(4, timeout=10)] == [b"12345"] * 4
     harness.poll(lambda: gauge() != resting, 15, "the first program's needle to move on")
-    assert not nw.label_is_red(main)
+    assert not mw.label_is_red(main)
     wire.set_echo(False)
-    nw.click(main, nw.STOP)
+    mw.click(main, mw.STOP)
     harness.poll(lambda: not holders(tty), 10, "the first program to close the port")
     wire.clear()
 
     # Once the first lets go, the second's next search has it.
-    nw.click(other, nw.STOP)
-    nw.click(other, nw.SEARCH_TX)
+    mw.click(other, mw.STOP)
+    mw.click(other, mw.SEARCH_TX)
     harness.poll(lambda: second.program_pid() in holders(tty), 10, "the second program to open the adapter")
     harness.poll(lambda: not red(), 10, "the second program's label back to black")
     assert wire.wait_bursts(1, timeout=10, gap=0.3)[0].data == bytes(325)
-    nw.click(other, nw.STOP)
+    mw.click(other, mw.STOP)
