@@ -118,4 +118,5 @@ def test_update_docs_main_window_picture_at_150(app_exe, launch, at_dpi):
     at_dpi(144)
     app = launch(app_exe)
     win = app.wait_window(mw.TITLE)
+    win.display.xdotool("mousemove", 1, 1)  # no button under the pointer, lit as hovered
     win.settled_screenshot().save_png(harness.ROOT / "docs" / "main-window-150.png")
