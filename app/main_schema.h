@@ -4,11 +4,10 @@
 #pragma once
 #include "elements/Button.h"
 #include "elements/CheckBox.h"
+#include "elements/ComboBox.h"
 #include "elements/Counter.h"
 #include "elements/DoData.h"
 #include "elements/FormatStr.h"
-#include "elements/ComAsync.h"
-#include "elements/ComboBox.h"
 #include "elements/Hub.h"
 #include "elements/IfElse.h"
 #include "elements/IndexToChannel.h"
@@ -18,12 +17,13 @@
 #include "elements/Memory.h"
 #include "elements/MultiElement.h"
 #include "elements/PlaySound.h"
-#include "elements/PortWatch.h"
 #include "elements/Sleep.h"
 #include "elements/Stream2Hex.h"
 #include "elements/TextLength.h"
 #include "elements/Timer.h"
 #include "platform/platform.h"
+#include "serial/ComAsync.h"
+#include "serial/PortWatch.h"
 #include "serial/port_status.h"
 
 namespace app {

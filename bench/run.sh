@@ -19,8 +19,8 @@ cmake --build build/linux -j2 --target bare_window_gtk >/dev/null
 # The host gauge benchmark in a release tree of its own (build/host is Debug).
 cmake -S . -B build/bench-host -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench-host -j2 --target gauge_bench >/dev/null
-# The gauge's GDI benchmark, built as gauge/tools/render.sh builds it.
-cmake -S gauge/tools -B build/bench-gauge-tools -DCMAKE_BUILD_TYPE=Release \
+# The gauge's GDI benchmark, built as tools/gauge/render.sh builds it.
+cmake -S tools/gauge -B build/bench-gauge-tools -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" >/dev/null
 cmake --build build/bench-gauge-tools -j2 --target gauge_bench_win >/dev/null
 

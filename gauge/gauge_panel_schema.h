@@ -1,10 +1,10 @@
 // The gauge panel's schema: a green framed panel in the main window with the
 // needle dial inside it, and one input that sets the needle.
 #pragma once
-#include "elements/AnalogGauge.h"
 #include "elements/EditMulti.h"
 #include "elements/MultiElement.h"
 #include "elements/Panel.h"
+#include "gauge/AnalogGauge.h"
 #include "platform/platform.h"
 
 namespace gauge {

@@ -88,13 +88,13 @@ class SerialPort {
   // Whether the system names its ports "COMn" and open() hands the name to
   // the system: then a picked name beginning with "COM" is read as a port
   // number, and a name that could be a path is never passed on
-  // (elements/port_names.h). Where open() only looks the name up among the
+  // (serial/port_names.h). Where open() only looks the name up among the
   // port list's own names, any picked name is passed on as it is.
   virtual bool comNumbers() const { return true; }
 };
 
 // The system's serial ports, as raw entries in the system's order for the
-// program's one cleaning rule (elements/port_names.h): on Windows the values
+// program's one cleaning rule (serial/port_names.h): on Windows the values
 // of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, elsewhere each device's name as a
 // text entry.
 class PortList {

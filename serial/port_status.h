@@ -7,8 +7,8 @@
 #pragma once
 #include <string>
 
-#include "elements/ComAsync.h"
 #include "platform/toolkit.h"
+#include "serial/ComAsync.h"
 
 namespace serial {
 

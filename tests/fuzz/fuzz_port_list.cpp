@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/ComAsync.h"
-#include "elements/port_names.h"
+#include "serial/ComAsync.h"
+#include "serial/port_names.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "elements/ComAsync.h"
 #include "elements/Memory.h"
-#include "elements/port_names.h"
+#include "serial/ComAsync.h"
+#include "serial/port_names.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "elements/port_names.h"
+#include "serial/port_names.h"
 #include "elements/text1251.h"
 #include "platform/linux/linux_text.h"
 #include "platform/linux/device_options.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/ComAsync.h"
+#include "serial/ComAsync.h"
 #include "serial/line_settings.h"
 #include "tests/fakes/fake_serial.h"
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/AnalogGauge.h"
 #include "elements/Panel.h"
-#include "elements/dial_geometry.h"
+#include "gauge/AnalogGauge.h"
+#include "gauge/dial_geometry.h"
 #include "gauge/gauge_panel_schema.h"
-#include "elements/reduce.h"
+#include "gauge/reduce.h"
 #include "tests/fakes/fake_platform.h"
-#include "tests/fakes/schema_rig.h"
 #include "tests/fakes/fake_serial.h"
+#include "tests/fakes/schema_rig.h"
 
 using namespace el;
 using fake::FakeSurface;

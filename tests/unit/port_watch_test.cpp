@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/PortWatch.h"
 #include "elements/text1251.h"
+#include "serial/PortWatch.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "elements/text1251.h"
-#include "elements/port_names.h"
+#include "serial/port_names.h"
 #include "serial/port_status.h"
 
 using el::RegistryValue;

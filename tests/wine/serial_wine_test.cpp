@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/ComAsync.h"
 #include "elements/text1251.h"
-#include "serial/line_settings.h"
-#include "elements/port_names.h"
-#include "serial/port_status.h"
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
+#include "serial/ComAsync.h"
+#include "serial/line_settings.h"
+#include "serial/port_names.h"
+#include "serial/port_status.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 

@@ -1,6 +1,6 @@
-#include "elements/PortWatch.h"
+#include "serial/PortWatch.h"
 
-#include "elements/port_names.h"
+#include "serial/port_names.h"
 
 namespace el {
 

@@ -1,8 +1,8 @@
-#include "elements/ComAsync.h"
+#include "serial/ComAsync.h"
 
 #include <algorithm>
 
-#include "elements/port_names.h"
+#include "serial/port_names.h"
 
 namespace el {
 

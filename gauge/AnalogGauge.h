@@ -13,7 +13,7 @@
 #include "elements/Control.h"
 #include "platform/surface.h"
 #include "elements/runtime.h"
-#include "elements/dial_geometry.h"
+#include "gauge/dial_geometry.h"
 
 namespace el {
 
