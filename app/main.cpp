@@ -7,9 +7,12 @@
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_serial.h"
+#include "platform/trace.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  el::traceMark("entry");
   win32::Toolkit ui(instance);
+  el::traceMark("common controls");
 #ifdef BUSY_WAIT_BENCH
   // The benchmarks' yardstick only, never shipped: every wait spins.
   win32::PerformanceClock clock(win32::PerformanceClock::Sleeping::Never);
@@ -21,6 +24,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::WaveSound sound;
   auto serial = win32::makeSerialPort();
   auto portDescriptions = win32::makeWin32PortDescriptions();
+  el::traceMark("platform");
   el::Platform platform{ui,    clock,   resources,         *ports,
                         sound, *serial, *portDescriptions, ui.devices()};
   // The information box has no icon and no owner window.

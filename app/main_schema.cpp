@@ -5,6 +5,7 @@
 #include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"
 #include "serial/line_settings.h"
+#include "platform/trace.h"
 
 namespace app {
 
@@ -116,6 +117,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       FullReadCheck(IfElse::GreaterOrEqual),
       PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
       StartHub(1, 2) {
+  traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();
@@ -172,9 +174,11 @@ void MainWindowSchema::finish() {
   SearchTxButton.finish();
   StopButton.finish();
   GaugePanelHost.createChild();
+  traceMark("gauge panel");
   PortLabel.finish();
   HelpButton.finish();
   HelpWindowHost.createChild();  // enters HelpForm in the start-up list
+  traceMark("help window");
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();
@@ -186,6 +190,7 @@ void MainWindowSchema::finish() {
 void MainWindowSchema::startup() {
   MainWindow.showApplication();
   setEventsOn(true);
+  traceMark("events on");
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
 }

@@ -1,6 +1,7 @@
 #include "elements/PortWatch.h"
 
 #include "elements/port_names.h"
+#include "platform/trace.h"
 
 namespace el {
 
@@ -31,6 +32,7 @@ void PortWatch::refresh(const Value&) {
     }
   }
   onList.fire(Value::text(lines));
+  traceMark("port list with descriptions");
 }
 
 void PortWatch::noticed() {

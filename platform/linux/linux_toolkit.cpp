@@ -14,6 +14,7 @@
 #include "platform/linux/linux_surface.h"
 #include "platform/linux/linux_text.h"
 #include "platform/linux/linux_window.h"
+#include "platform/trace.h"
 
 namespace lnx {
 
@@ -149,6 +150,25 @@ void closeOnSignals(GtkWidget* window, Form* form) {
       ids, [](gpointer p, GClosure*) { delete static_cast<std::vector<guint>*>(p); }, GConnectFlags(0));
 }
 
+// The main window's map and its first complete drawing, for the start-up
+// trace; connected only while tracing.
+void traceFirstShow(GtkWidget* window) {
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                     el::traceMark("main window mapped");
+                     g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                          GINT_TO_POINTER(1));
+                     return FALSE;
+                   }),
+                   GINT_TO_POINTER(1));
+  g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer) -> gboolean {
+                           el::traceMark("main window painted");
+                           g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                                GINT_TO_POINTER(2));
+                           return FALSE;
+                         }),
+                         GINT_TO_POINTER(2));
+}
+
 template <class W>
 void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions& o) {
   wrapper.bounds_ = o.bounds;
@@ -189,7 +209,9 @@ bool startGtk(int* argc, char*** argv) {
                    asked.c_str());
     return false;
   }
+  el::traceMark("gtk_init");
   installStyle();
+  el::traceMark("style");
   gdk_event_handler_set(onAnyEvent, nullptr, nullptr);
   return true;
 }
@@ -280,6 +302,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
   if (!ownerWindow) closeOnSignals(window, f);  // the main form
+  if (!ownerWindow && el::tracing()) traceFirstShow(window);
   form->moveTo(o.bounds.left, o.bounds.top);
   return form;
 }

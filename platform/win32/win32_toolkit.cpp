@@ -6,6 +6,7 @@
 
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_text.h"
+#include "platform/trace.h"
 
 namespace win32 {
 
@@ -246,7 +247,15 @@ void Toolkit::tick(UINT_PTR id) {
 
 void Toolkit::runMessageLoop() {
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  // For the start-up trace: the first time the queue is empty, every window
+  // shown has painted (WM_PAINT comes only when nothing else is queued).
+  bool awaitingIdle = el::tracing();
+  for (;;) {
+    if (awaitingIdle && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      el::traceMark("main window painted");
+      awaitingIdle = false;
+    }
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     WindowState* form = root ? stateOf(root) : nullptr;
     if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) continue;

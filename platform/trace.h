@@ -1,0 +1,14 @@
+// Start-up phases, timed from inside the program for the benchmarks: with
+// TXRX_TRACE set in the environment (read once, at the first mark), each mark
+// prints one line on stderr, "txrx-trace <monotonic clock, s> <phase>", the
+// clock being the system's monotonic one, as a launcher reads it. Without it
+// a mark is one test of a flag: nothing is timed, formatted or written.
+#pragma once
+
+namespace el {
+
+void traceMark(const char* phase);
+// Whether marks are printed, for a mark that needs work of its own to place.
+bool tracing();
+
+}  // namespace el
