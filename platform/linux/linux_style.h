@@ -11,6 +11,10 @@ namespace lnx {
 constexpr int kFrameWidth = 3;
 constexpr int kCaptionHeight = 19;
 
+// Before GTK starts: the theme the layout is measured for, whatever the
+// user's settings name, so that GTK loads it once, as its first.
+void presetTheme();
+
 // Style classes: "txrx-frame" for windows framed as above, "txrx" for the
 // program's own forms with compact controls.
 void installStyle();

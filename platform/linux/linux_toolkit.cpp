@@ -199,6 +199,7 @@ std::string displayAsked() {
 }
 
 bool startGtk(int* argc, char*** argv) {
+  presetTheme();
   if (!gtk_init_check(argc, argv)) {
     std::string asked = displayAsked();
     if (asked.find("DISPLAY") == std::string::npos && asked.find("--display") == std::string::npos)
