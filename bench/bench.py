@@ -215,14 +215,19 @@ def trace_runs(start, title, display, runs):
     try:
         for run in range(runs + 1):
             watcher.drain()
-            t0 = time.monotonic()
+            t0, wall0 = time.monotonic(), time.time()
             app = start()
             shown = watcher.wait_mapped(title, 60, alive=app.running)
             time.sleep(MEMORY_SETTLE_SECONDS)
             app.wait_window(title).close()
             app.wait_exit(30)
-            marks = [(phase, float(t) - t0)
-                     for t, phase in TRACE_LINE.findall((app.cwd / "stderr.txt").read_text(errors="replace"))]
+            found = TRACE_LINE.findall((app.cwd / "stderr.txt").read_text(errors="replace"))
+            if not found:
+                raise RuntimeError("the program printed no start-up trace")
+            # The program's steady clock: Linux's monotonic one natively; under
+            # Wine, MinGW's runs on the system time.
+            start_of = t0 if abs(float(found[0][0]) - t0) < abs(float(found[0][0]) - wall0) else wall0
+            marks = [(phase, float(t) - start_of) for t, phase in found]
             marks.append(("window mapped, seen by the X server", shown - t0))
             marks.sort(key=lambda m: m[1])
             if run > 0:
