@@ -10,18 +10,20 @@
 #include "platform/trace.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  el::traceMark("entry");
-  win32::Toolkit ui(instance);
-  el::traceMark("common controls");
 #ifdef BUSY_WAIT_BENCH
   // The benchmarks' yardstick only, never shipped: every wait spins.
   win32::PerformanceClock clock(win32::PerformanceClock::Sleeping::Never);
 #else
   win32::PerformanceClock clock;
 #endif
+  el::setTraceClock(&clock);
+  el::traceMark("entry");
+  win32::Toolkit ui(instance);
+  el::traceMark("common controls");
   win32::ModuleResources resources;
   auto ports = win32::makePortList();
   win32::WaveSound sound;
+  ui.devices().onAnyNotice([&sound] { sound.outputsChanged(); });
   auto serial = win32::makeSerialPort();
   auto portDescriptions = win32::makeWin32PortDescriptions();
   el::traceMark("platform");

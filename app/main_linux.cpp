@@ -47,6 +47,8 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  lnx::MonotonicClock clock;
+  el::setTraceClock(&clock);
   el::traceMark("entry");
   lnx::DeviceOptions options = lnx::parseDeviceOptions(argc, argv);
   // Answered before GTK starts: no display is needed for them.
@@ -66,7 +68,6 @@ int main(int argc, char** argv) {
   if (std::getenv("TXRX_INSPECT")) lnx::enableInspection();
   lnx::EmbeddedResources resources;
   lnx::Toolkit ui(resources);
-  lnx::MonotonicClock clock;
   lnx::AlsaSound sound;
   el::traceMark("sound");
   lnx::PortDirectory ports(options.devices);

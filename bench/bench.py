@@ -197,7 +197,7 @@ def startup(session, table, runs):
                   ("controls", "window with the same standard controls")],
                  {("bare_v6", "time"): 1.2}, runs)
     trace_rows(table, "Windows program under Wine", trace_runs(
-        lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE, session.display, runs))
+        lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE, session.display, runs, WINE_CLOCK))
 
 
 # ---------------------------------------------------------------- start-up trace
@@ -205,17 +205,24 @@ def startup(session, table, runs):
 TRACE_LINE = re.compile(r"^txrx-trace (\d+\.\d+) (.+?)\r?$", re.M)
 
 
-def trace_runs(start, title, display, runs):
+# The clock the program's trace runs on: Linux's monotonic one natively, the
+# performance counter under Wine, which Wine takes from the raw monotonic clock.
+NATIVE_CLOCK = time.CLOCK_MONOTONIC
+WINE_CLOCK = time.CLOCK_MONOTONIC_RAW
+
+
+def trace_runs(start, title, display, runs, clock):
     """The program started runs times with its start-up trace on (TXRX_TRACE):
     per run, [(phase, seconds since launch)], the bench's own "mapped" (X
-    MapNotify) among them."""
+    MapNotify) among them; clock is the one the program's trace runs on."""
     watcher = ws.MapWatcher(display)
     out = []
     os.environ["TXRX_TRACE"] = "1"
     try:
         for run in range(runs + 1):
             watcher.drain()
-            t0, wall0 = time.monotonic(), time.time()
+            start_of = time.clock_gettime(clock)
+            t0 = time.monotonic()
             app = start()
             shown = watcher.wait_mapped(title, 60, alive=app.running)
             time.sleep(MEMORY_SETTLE_SECONDS)
@@ -224,9 +231,6 @@ def trace_runs(start, title, display, runs):
             found = TRACE_LINE.findall((app.cwd / "stderr.txt").read_text(errors="replace"))
             if not found:
                 raise RuntimeError("the program printed no start-up trace")
-            # The program's steady clock: Linux's monotonic one natively; under
-            # Wine, MinGW's runs on the system time.
-            start_of = t0 if abs(float(found[0][0]) - t0) < abs(float(found[0][0]) - wall0) else wall0
             marks = [(phase, float(t) - start_of) for t, phase in found]
             marks.append(("window mapped, seen by the X server", shown - t0))
             marks.sort(key=lambda m: m[1])
@@ -668,7 +672,8 @@ def native(session, table, runs):
                  {("bare_gtk", "time"): 1.4, ("bare_gtk", "memory"): 1.5}, runs, label="Native: ")
     n, w = ws.median(times["native"]), ws.median(times["wine"])
     table.add("Native: start-up ratio native / Wine", f"{n / w:.2f}", "below 1", n / w < 1)
-    trace_rows(table, "native program", trace_runs(lambda: launch(NATIVE), ws.PROGRAM_TITLE, session.display, runs))
+    trace_rows(table, "native program", trace_runs(lambda: launch(NATIVE), ws.PROGRAM_TITLE, session.display, runs,
+                                                         NATIVE_CLOCK))
 
     # CPU during an RX search with an echo, the port picked with the keyboard.
     pair = harness.SerialPair("NATIVE5", ws.BENCH_BUILD / "pty")

@@ -122,6 +122,7 @@ std::string describePort(const std::string& port, const std::string& friendlyNam
 }
 
 void DeviceNotices::deliver(WPARAM event, LPARAM data) {
+  if (anyNotice_) anyNotice_();
   if (!handler_) return;
   el::DeviceChange change;
   if (event == DBT_DEVNODES_CHANGED) {

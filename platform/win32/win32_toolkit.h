@@ -52,7 +52,7 @@ class Toolkit : public el::Toolkit {
 
   void tick(UINT_PTR id);
   // The system's device notices, as the application window receives them.
-  el::DeviceWatch& devices() { return devices_; }
+  DeviceNotices& devices() { return devices_; }
 
  private:
   std::unique_ptr<WindowState> newState(el::Color color);
