@@ -134,10 +134,10 @@ void MainWindowSchema::link() {
   EL_LINK(MainWindow.onCreate, StartHub, &Hub::in);
   EL_LINK(StartHub.out(Start::ListPorts), SerialPort, &ComAsync::listPorts);
   EL_LINK(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
-  // The list follows the system's ports: read again with descriptions right
-  // after start-up, on the system's device notices and whenever the user
-  // opens the list. None of it picks or opens a port.
-  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refresh);
+  // The list follows the system's ports: read again with descriptions once
+  // the window has painted after start-up, on the system's device notices
+  // and whenever the user opens the list. None of it picks or opens a port.
+  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refreshWhenIdle);
   EL_LINK(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
   EL_LINK(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
   // A port whose device went away during a search is opened again once

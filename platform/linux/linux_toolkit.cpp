@@ -423,6 +423,18 @@ void Toolkit::stopTimer(int id) {
   if (GSource* s = g_main_context_find_source_by_id(nullptr, guint(id))) g_source_destroy(s);
 }
 
+int Toolkit::whenIdle(std::function<void()> fn) {
+  // Below every other source, the redrawing included; stopTimer removes it
+  // as it removes a timer.
+  return int(g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer f) -> gboolean {
+        (*static_cast<std::function<void()>*>(f))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer f) { delete static_cast<std::function<void()>*>(f); }));
+}
+
 void Toolkit::watchInput(int fd, std::function<void()> onReady) {
   if (fd < 0) return;
   g_unix_fd_add_full(

@@ -236,10 +236,22 @@ void Toolkit::stopTimer(int id) {
   }
 }
 
+int Toolkit::whenIdle(std::function<void()> fn) {
+  // WM_TIMER comes only when no other message, painting included, waits.
+  int id = startTimer(0, fn);
+  if (id == 0) {
+    fn();
+    return 0;
+  }
+  timers_.back().once = true;
+  return id;
+}
+
 void Toolkit::tick(UINT_PTR id) {
   for (const TimerEntry& t : timers_) {
     if (t.id != id) continue;
     auto onTick = t.onTick;  // the handler may stop its own timer
+    if (t.once) stopTimer(int(id));
     onTick();
     return;
   }

@@ -47,6 +47,7 @@ class Toolkit : public el::Toolkit {
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override;
 
@@ -70,6 +71,7 @@ class Toolkit : public el::Toolkit {
   struct TimerEntry {
     UINT_PTR id;
     std::function<void()> onTick;
+    bool once = false;  // whenIdle's: stopped at its first tick
   };
   std::vector<TimerEntry> timers_;  // a handful: a vector is smaller than a map
   UINT_PTR nextTimer_ = 1;
