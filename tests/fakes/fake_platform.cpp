@@ -234,6 +234,7 @@ std::unique_ptr<NativeWindow> FakeToolkit::createPaintBox(NativeWindow& parent,
 }
 
 std::unique_ptr<Bitmap> FakeToolkit::loadBitmap(const std::string& name) {
+  bitmapsLoaded.push_back(name);
   auto it = bitmaps.find(upper(name));
   if (it == bitmaps.end()) return nullptr;
   return std::make_unique<FakeBitmap>(it->second);

@@ -171,6 +171,7 @@ class FakeToolkit : public Toolkit {
   bool deferIdle = false;   // whenIdle waits for the loop, as on the systems
   size_t idleWaiting() const { return idle_.size(); }
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  std::vector<std::string> bitmapsLoaded;  // every loadBitmap, in order
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
