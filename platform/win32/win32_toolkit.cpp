@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_text.h"
 #include "platform/trace.h"
@@ -34,7 +36,8 @@ Toolkit::Toolkit(HINSTANCE instance) : instance_(instance) {
 
 Toolkit::~Toolkit() {
   if (timerWindow_) DestroyWindow(timerWindow_);
-  for (HICON h : icons_) DestroyIcon(h);
+  for (const Icon& i : icons_)
+    if (i.handle) DestroyIcon(i.handle);
 }
 
 el::Size Toolkit::screenSize() const {
@@ -49,13 +52,20 @@ std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
 }
 
 HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
-  int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
-  int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
   HICON h = nullptr;
-  // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
   if (!name.empty()) {
-    h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
-    if (h) icons_.push_back(h);
+    // The same spelling finds it again (another spelling loads a copy).
+    auto known = std::find_if(icons_.begin(), icons_.end(),
+                              [&](const Icon& i) { return i.big == big && i.name == name; });
+    if (known != icons_.end()) {
+      h = known->handle;
+    } else {
+      int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
+      int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
+      // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
+      h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
+      icons_.push_back({name, big, h});
+    }
   }
   // A form without an icon of its own shows its owner's.
   if (!h && owner)
@@ -97,14 +107,17 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                            ownerWindow, nullptr, instance_, nullptr);
   attach(h, s.get());
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
-  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow)));
-  SendMessageW(h, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(icon(o.iconName, false, ownerWindow)));
   if (ownerWindow && ownerWindow == appWindow_) {
     if (WindowState* app = stateOf(appWindow_)) app->mainForm = h;
   }
   auto f = std::make_unique<Form>(std::move(s));
   f->bounds_ = o.bounds;
+  // The icons are set when the form is first shown: one that stays hidden
+  // (the help window until it is asked for) costs none.
+  f->beforeFirstShow = [this, h, name = o.iconName, ownerWindow] {
+    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(name, true, ownerWindow)));
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(name, false, ownerWindow)));
+  };
   return f;
 }
 

@@ -65,7 +65,12 @@ class Toolkit : public el::Toolkit {
   HINSTANCE instance_;
   Fonts fonts_;
   DeviceNotices devices_;
-  std::vector<HICON> icons_;  // loaded here, shared with owned forms
+  struct Icon {
+    std::string name;
+    bool big;
+    HICON handle;  // null: the module has no such icon
+  };
+  std::vector<Icon> icons_;  // each name and size loaded once, shared by the forms
   HWND appWindow_ = nullptr;
   HWND timerWindow_ = nullptr;
   struct TimerEntry {
