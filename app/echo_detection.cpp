@@ -1,4 +1,5 @@
-// Echo detection: wait 200 ms, read what has arrived, and keep the gauge
+// Echo detection: wait 200 ms (none after a write given up), read what has
+// arrived, and keep the gauge
 // stepping while the text read is exactly the probe "12345". After a match,
 // and after a mismatching read that took the full count (more may be
 // waiting), the rest of the input is discarded: a backlog of foreign data
@@ -22,6 +23,10 @@ namespace GaugeStep { enum { MoveNeedle = 1, Sound }; }
 
 void linkEchoDetection(MainWindowSchema& s) {
   EL_LINK(s.ReadHub.out(), s.ReadDelay, &Sleep::wait);
+  // The wait is for an echo, and none can come on a port whose line has
+  // just been given up: that tick has waited out a write's bound already,
+  // and waiting on would keep the window from answering for longer still.
+  EL_LINK(s.ReadDelay.skip, s.SerialPort, &ComAsync::lineGivenUp);
   EL_LINK(s.ReadDelay.onDone, s.ReadRequest, &DoData::emit);
   EL_LINK(s.ReadRequest.data, s.ReadCount, &Memory::value);
   EL_LINK(s.ReadRequest.onData, s.SerialPort, &ComAsync::read);

@@ -41,6 +41,8 @@ ComboBoxSettings portComboBoxSettings() {
   // edit field in MS Sans Serif and 55 px left 32, cutting off the number.
   s.bounds = {45, 9, 60, 21};
   s.items = {};  // starts empty; the port list is filled at start-up
+  // Said in the dropped-down list and the tooltip: what to do without a port.
+  s.emptyHint = w1251("нет портов — подключите кабель");
   s.options.color = Color::sys(kColorWindow);
   return s;
 }
@@ -55,7 +57,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxTimer(p.ui, 800, &p.clock),  // both searches wait before each read: fine timing
       TxPhase(0, 1, 1, 0),
       ReadRequest(),
-      TxTickHub(2, 5),
+      TxTickHub(2, 3),
       StopButton(p.ui, MainWindow.native(), button({165, 110, 105, 20}, "Стоп", Value::text("0"))),
       ProbeSend(Value::text("")),
       GaugeTimer(p.ui, 25),
@@ -93,7 +95,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
       RxTimer(p.ui, 80, &p.clock),
       RxPhase(0, 1, 1, 0),
-      RxTickHub(1, 4),
+      RxTickHub(1, 3),
       ReadHub(2, 1),
       ReceivedHub(1, 2),
       BlinkHub(2, 1),
@@ -109,14 +111,22 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxIdleText(w1251("Искать TX"), 0),
       RxIdleText(w1251("Искать RX"), 0),
       IdleCaptionsHub(1, 2),
-      TxCaptionHub(2, 1),
-      RxCaptionHub(2, 1),
+      TxCaptionHub(3, 1),
+      RxCaptionHub(3, 1),
       ReadCount(Value::integer(100)),
       ReadMismatchHub(1, 2),
       ReadLength(),
       FullReadCheck(IfElse::GreaterOrEqual),
       PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
-      StartHub(1, 2) {
+      StartHub(1, 2),
+      TxSentCheck(IfElse::Equal, {}, Value::integer(1)),
+      TxSentHub(1, 3),
+      TxHeldHub(1, 2),
+      TxHeldText(),
+      RxSentCheck(IfElse::Equal, {}, Value::integer(1)),
+      RxSentHub(1, 2),
+      RxHeldHub(1, 2),
+      RxHeldText() {
   traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
@@ -184,7 +194,11 @@ void MainWindowSchema::finish() {
   EchoLabel.finish();
   PortComboBox.finish();  // also loads its initial list, which is empty
   SearchRxButton.finish();
-  MainWindow.enableTabNavigation();
+  // The keyboard follows the screen, not the creation order: the port box,
+  // then the right-hand column top to bottom. Esc is Стоп.
+  MainWindow.setKeyboard({&PortComboBox, &SoundCheckBox, &HelpButton, &SearchTxButton, &SearchRxButton,
+                          &StopButton, &CloseButton},
+                         &StopButton);
 }
 
 void MainWindowSchema::startup() {
@@ -193,6 +207,16 @@ void MainWindowSchema::startup() {
   traceMark("events on");
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
+  // The box's tooltip from the start, also when the list could not be read
+  // and no refresh has described it: an empty list's says what to do.
+  portStatus.describe(PortComboBox.selectedNote().toText());
+  // The first key goes where the work starts: the port to pick, or with
+  // no port to pick a search, whose button then says why nothing is sent.
+  // Never "Закрыть", which an Enter would press.
+  if (PortComboBox.empty())
+    MainWindow.focus(SearchTxButton);
+  else
+    MainWindow.focus(PortComboBox);
 }
 
 }  // namespace app

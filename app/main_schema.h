@@ -100,13 +100,24 @@ class MainWindowSchema {
   IfElse FullReadCheck;          // 62
   PortWatch PortListWatch;       // 63
   Hub StartHub;                  // 64
+  IfElse TxSentCheck;            // 65, did the tick's block go out?
+  Hub TxSentHub;                 // 66
+  Hub TxHeldHub;                 // 67
+  DoData TxHeldText;             // 68
+  IfElse RxSentCheck;            // 69, did the tick's probe go out?
+  Hub RxSentHub;                 // 70
+  Hub RxHeldHub;                 // 71
+  DoData RxHeldText;             // 72
 
-  // Start-up: taskbar entry, events on, the start-up list, then emptied.
+  // Start-up: taskbar entry, events on, the start-up list, then emptied;
+  // then the port box's tooltip and the initial focus.
   void startup();
 
   // Not an instance: shows the serial channel's failures on PortLabel and
   // PortComboBox, and the selected port's description.
   serial::PortStatus portStatus{PortLabel.native(), PortComboBox.native()};
+  // Not an instance: the word a search's button shows while nothing goes out.
+  serial::HeldCaption heldCaption{SerialPort};
 
  private:
   void link();

@@ -30,8 +30,10 @@ Sections:
 - faults:  an RX search whose far end floods the line at 9600 baud with its
   echo off, then echoes: the time until the needle moves (5 floods), beside
   the same with no flood;
-  a TX search whose far end stops taking bytes: the longest a click waits for
-  an answer, beside the same search on a line that takes its data;
+  a TX search whose far end stops taking bytes for STALL_SECONDS, three
+  times, with its line kept full so that every write waits its bound: the
+  longest a click waits for an answer, beside the same search on a line that
+  takes its data, and how soon the blocks flow again once the far end reads;
 - native:  the native Linux program: launch to main window mapped and
   resident memory, beside a bare GTK window, a GTK window with the main
   window's standard controls and the Windows program under Wine in the same
@@ -44,7 +46,6 @@ import argparse
 import json
 import os
 import re
-import signal
 import struct
 import subprocess
 import sys
@@ -73,6 +74,7 @@ TIMER_GRAIN_MS = 16
 FLOODS = 5
 FLOOD_SECONDS = 5
 STALLS = 3
+STALL_SECONDS = 10
 NATIVE = native_app.APP
 BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
 NATIVE_CPU_SECONDS = 20
@@ -614,27 +616,24 @@ def faults(session, table):
     main.click_client(*ws.SEARCH_TX)
     pair.peer.wait_bursts(2, timeout=10, gap=0.3)
     steady = click_answers(main, 4)
-    stalled = []
+    stalled, flowing = [], []
     for _ in range(STALLS):
-        pair.proc.send_signal(signal.SIGSTOP)  # the far end stops taking bytes
-        try:
-            mw.fill_line(pair.app_side)
-            stalled += click_answers(main, 4)
-        finally:
-            pair.proc.send_signal(signal.SIGCONT)
-        main.click_client(*ws.STOP)  # the port was given up: start again
+        # The far end stops; each write waits its bound and is given up, the
+        # port let go and opened again at the next step, with no click.
+        with mw.StoppedFarEnd(pair) as far:
+            stalled += click_answers(main, STALL_SECONDS)
+        flowing.append(far.blocks_flow_after(bytes(325)))
         time.sleep(1)
-        main.click_client(*ws.SEARCH_TX)
-        time.sleep(2)
     main.close()
     app.wait_exit(30)
-    # A click waits for a tick in progress anyway (the 200 ms before each
-    # read): what a stall adds is the difference.
     table.add(f"Stalled line, TX search: longest wait of a click for its answer ({len(stalled)} clicks, "
-              f"{STALLS} stalls)", f"{ms(max(stalled))} ({ms(max(stalled) - max(steady))} more than below)",
-              "at most 2 s more", max(stalled) - max(steady) <= 2)
+              f"{STALLS} stalls of {STALL_SECONDS} s)", f"{ms(max(stalled))} ({ms(max(stalled) - max(steady))} more "
+              "than below)", "at most 2 s", max(stalled) <= 2)
     table.add(f"Same TX search, line taking its data: longest wait of a click ({len(steady)} clicks)",
               ms(max(steady)))
+    table.add(f"Stalled line, TX search: far end reading again to a whole block arriving ({STALLS} times)",
+              f"{ms(ws.median(flowing))} median ({ms(min(flowing))} to {ms(max(flowing))})", "at most 2 s",
+              max(flowing) <= 2)
 
 
 # ---------------------------------------------------------------- native

@@ -34,7 +34,7 @@ int main() {
   const el::AnalogGaugeSettings s = gauge::gaugeSettings({8, 8, 138, 99});
   const el::GaugeScale scale = el::checkedScale(s);
   const int k = el::GaugePicture::kDrawScale;
-  auto surface = el::createWin32Surface(s.bounds.width * k, s.bounds.height * k);
+  auto surface = el::createWin32Surface(s.bounds.width * k, s.bounds.height * k, 1);
   if (!surface) {
     std::fprintf(stderr, "no GDI surface\n");
     return 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "elements/reduce.h"
+#include "platform/scale.h"
 
 namespace el {
 
@@ -41,17 +42,17 @@ GaugeScale checkedScale(const AnalogGaugeSettings& s) {
 }
 
 GaugePicture::GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale,
-                           Surface& surface)
-    : s_(s), scale_(scale), surface_(surface) {
-  g_ = el::dialGeometry(s.bounds.width, s.bounds.height, s.margin, scale.sweep(),
-                           scale.maximum(), kDrawScale)
-           .scaled(kDrawScale);
+                           Surface& surface, double factor)
+    : s_(s), scale_(scale), surface_(surface), k_(kDrawScale * factor) {
+  const Size sz = surface.size();
+  g_ = el::dialGeometryIn(sz.width, sz.height, int(std::lround(s.margin * k_)), scale.sweep(),
+                          scale.maximum());
 }
 
 void GaugePicture::zone(double from, double to, Color c) {
   // A band on the scale circle with flat ends along the radii at both bounds.
   const double a1 = g_.angleAt(from), a2 = g_.angleAt(to);
-  const double half = kZoneWidth * kDrawScale / 2.0;
+  const double half = kZoneWidth * k_ / 2.0;
   const int steps = std::max(1, int(std::ceil(std::abs(a2 - a1))));
   std::vector<PointF> pts;
   for (int i = 0; i <= steps; ++i) pts.push_back(g_.point(a1 + (a2 - a1) * i / steps, g_.radius + half));
@@ -60,20 +61,24 @@ void GaugePicture::zone(double from, double to, Color c) {
 }
 
 void GaugePicture::drawBackground() {
-  const int k = kDrawScale;
+  const double k = k_;
+  // One logical pixel's width in whole drawing pixels: lines and outline.
+  const int pen = int(std::lround(k));
+  const int rim = int(std::lround(kRimWidth * k / kDrawScale));
   const Size sz = surface_.size();
   const double R = g_.radius;
 
   surface_.fillRect({0, 0, sz.width, sz.height}, s_.face);
-  surface_.fillRect({0, 0, sz.width, k}, s_.outline);
-  surface_.fillRect({0, sz.height - k, sz.width, k}, s_.outline);
-  surface_.fillRect({0, k, k, sz.height - 2 * k}, s_.outline);
-  surface_.fillRect({sz.width - k, k, k, sz.height - 2 * k}, s_.outline);
+  surface_.fillRect({0, 0, sz.width, pen}, s_.outline);
+  surface_.fillRect({0, sz.height - pen, sz.width, pen}, s_.outline);
+  surface_.fillRect({0, pen, pen, sz.height - 2 * pen}, s_.outline);
+  surface_.fillRect({sz.width - pen, pen, pen, sz.height - 2 * pen}, s_.outline);
 
+  // Text is drawn in the display's font, enlarged for the drawing.
   if (!s_.caption.empty()) {
-    Size t = surface_.textSize(s_.caption, s_.font, k);
+    Size t = surface_.textSize(s_.caption, s_.font, kDrawScale);
     surface_.text(int(std::lround(g_.pivot.x - t.width / 2.0)), int(std::lround(g_.pivot.y - R / 2)),
-                  s_.caption, s_.font, k, s_.captionColor, std::nullopt);
+                  s_.caption, s_.font, kDrawScale, s_.captionColor, std::nullopt);
   }
 
   const int max = scale_.maximum();
@@ -85,54 +90,60 @@ void GaugePicture::drawBackground() {
   const int small = main * std::max(1, s_.smallDivisions);
   for (int i = 0; i <= small; ++i) {
     double a = g_.startAngle + g_.sweep * i / small;
-    surface_.line(g_.point(a, R - s_.smallTick * k), g_.point(a, R), k, s_.tickColor);
+    surface_.line(g_.point(a, R - s_.smallTick * k), g_.point(a, R), pen, s_.tickColor);
   }
   auto mainAngle = [&](int i) { return g_.startAngle + g_.sweep * i / main; };
   for (int i = 0; i <= main; ++i)
-    surface_.line(g_.point(mainAngle(i), R - s_.mainTick * k), g_.point(mainAngle(i), R), k,
+    surface_.line(g_.point(mainAngle(i), R - s_.mainTick * k), g_.point(mainAngle(i), R), pen,
                   s_.tickColor);
   for (int i = 0; i <= main; ++i)
-    surface_.circle(g_.point(mainAngle(i), R), s_.dotRadius * k, s_.dotColor, Color::hex(0),
-                    kRimWidth);
+    surface_.circle(g_.point(mainAngle(i), R), s_.dotRadius * k, s_.dotColor, Color::hex(0), rim);
   for (int i = 0; i <= main; ++i) {
     // Numbers hang centred below the inner end of their tick.
     std::string number = std::to_string(max * i / main);
     PointF p = g_.point(mainAngle(i), R - (s_.mainTick + kNumberGap) * k);
-    Size t = surface_.textSize(number, s_.font, k);
-    surface_.text(int(std::lround(p.x - t.width / 2.0)), int(std::lround(p.y)), number, s_.font, k,
-                  s_.numberColor, s_.face);
+    Size t = surface_.textSize(number, s_.font, kDrawScale);
+    surface_.text(int(std::lround(p.x - t.width / 2.0)), int(std::lround(p.y)), number, s_.font,
+                  kDrawScale, s_.numberColor, s_.face);
   }
   background_ = surface_.readPixels();
 }
 
 void GaugePicture::show(int value) {
-  const int k = kDrawScale;
+  const double k = k_;
   surface_.writePixels(background_);
   // A value off the scale pins the needle at its nearer end.
   const double v = std::clamp(value, 0, std::max(0, scale_.maximum()));
-  surface_.line(g_.pivot, g_.pointAt(v, g_.radius), s_.needleWidth * k, s_.needleColor);
-  surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0), kRimWidth);
+  surface_.line(g_.pivot, g_.pointAt(v, g_.radius), int(std::lround(s_.needleWidth * k)),
+                s_.needleColor);
+  surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0),
+                  int(std::lround(kRimWidth * k / kDrawScale)));
   const Size sz = surface_.size();
   pixels_ = el::reduce4x4(surface_.readPixels(), sz.width, sz.height);
 }
 
 AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)
-    : s_(s), scale_(checkedScale(s)), value_(s.value) {
-
-  const int k = GaugePicture::kDrawScale;
-  surface_ = ui.createSurface(s.bounds.width * k, s.bounds.height * k);
-  if (surface_) {
-    picture_ = std::make_unique<GaugePicture>(s_, scale_, *surface_);
-    picture_->drawBackground();
-    picture_->show(value_);
-  }
-
+    : ui_(ui), s_(s), scale_(checkedScale(s)), value_(s.value) {
   PaintBoxOptions o;
   o.bounds = s.bounds;
   o.color = s.face;
   o.font = s.font;
   o.acceptsInput = false;
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
+  // Drawn for the display it will show on, not drawn again at the first paint.
+  draw(native_->scale());
+}
+
+void AnalogGauge::draw(double factor) {
+  const int k = GaugePicture::kDrawScale;
+  picture_.reset();
+  surface_ = ui_.createSurface(toDevice(s_.bounds.width, factor) * k,
+                               toDevice(s_.bounds.height, factor) * k, factor);
+  factor_ = factor;
+  if (!surface_) return;
+  picture_ = std::make_unique<GaugePicture>(s_, scale_, *surface_, factor);
+  picture_->drawBackground();
+  picture_->show(value_);
 }
 
 void AnalogGauge::setValue(const Value& v) {
@@ -148,12 +159,16 @@ const std::vector<uint32_t>& AnalogGauge::pixels() const {
   return picture_ ? picture_->pixels() : none;
 }
 
-void AnalogGauge::paint(Canvas& c) const {
+void AnalogGauge::paint(Canvas& c) {
+  // The display's factor is known once painted, and changes when the window
+  // moves to a screen of another resolution.
+  if (c.scale() != factor_) draw(c.scale());
   if (!picture_) {
     c.fillRect({0, 0, s_.bounds.width, s_.bounds.height}, s_.face);
     return;
   }
-  c.drawPixels(0, 0, s_.bounds.width, s_.bounds.height, picture_->pixels().data());
+  c.drawPixels(0, 0, toDevice(s_.bounds.width, factor_), toDevice(s_.bounds.height, factor_),
+               picture_->pixels().data());
 }
 
 }  // namespace el

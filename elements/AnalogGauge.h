@@ -1,8 +1,10 @@
 // A needle dial drawn from its settings: a face with a caption, three
 // coloured zones, small and main ticks with dots and numbers, the needle and
-// its pivot. It is drawn four times larger and reduced, so lines and text
-// come out smoothed. The background is drawn once; a new value redraws only
-// the needle and pivot over a copy of it. It takes no mouse or keyboard input.
+// its pivot. It is drawn four times larger than the display's pixels and
+// reduced, so lines and text come out smoothed; on a scaled display it is
+// drawn anew for the device pixels, never enlarged from a small picture. The
+// background is drawn once per scale; a new value redraws only the needle and
+// pivot over a copy of it. It takes no mouse or keyboard input.
 #pragma once
 #include <memory>
 #include <string>
@@ -72,20 +74,25 @@ struct AnalogGaugeSettings {
 // sweep and thresholds, each through its check.
 GaugeScale checkedScale(const AnalogGaugeSettings& s);
 
-// Draws the dial into a surface kDrawScale times the gauge's size and keeps
-// the reduced picture. Portable: the surface does the rasterising.
+// Draws the dial into a surface kDrawScale times the gauge's size in device
+// pixels and keeps the reduced picture. `factor` is the display's scale (device
+// pixels per logical pixel); the settings' lengths are logical. Portable:
+// the surface does the rasterising.
 class GaugePicture {
  public:
   static constexpr int kDrawScale = 4;
   static constexpr int kZoneWidth = 4;          // the coloured band, in gauge pixels
   static constexpr double kNumberGap = 1.25;    // from a main tick's inner end to its number
-  static constexpr int kRimWidth = 2;           // of dots and pivot, in drawing pixels
+  static constexpr int kRimWidth = 2;           // of dots and pivot, in drawing pixels at factor 1
 
-  GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale, Surface& surface);
+  // The surface is kDrawScale times the gauge's device size, its text in the
+  // display's fonts at `factor`.
+  GaugePicture(const AnalogGaugeSettings& s, const GaugeScale& scale, Surface& surface,
+               double factor = 1);
   // Face, caption, zones, ticks, dots and numbers, drawn once and kept.
   void drawBackground();
   // A fresh copy of the background, the needle at `value` and the pivot,
-  // reduced to screen size.
+  // reduced to device size.
   void show(int value);
   const std::vector<uint32_t>& pixels() const { return pixels_; }
   // The geometry in drawing pixels.
@@ -97,6 +104,7 @@ class GaugePicture {
   const AnalogGaugeSettings& s_;
   const GaugeScale& scale_;
   Surface& surface_;
+  double k_;  // drawing pixels per logical pixel
   el::DialGeometry g_;
   std::vector<uint32_t> background_;
   std::vector<uint32_t> pixels_;
@@ -112,16 +120,21 @@ class AnalogGauge : public Control {
   void setValue(const Value& v);
   int value() const { return value_; }
   const GaugeScale& scale() const { return scale_; }
-  // The picture as painted, gauge-sized; empty without a drawing surface.
+  // The picture as painted, of the gauge's device size at the display
+  // factor last painted at (1 until then); empty without a drawing surface.
   const std::vector<uint32_t>& pixels() const;
 
  private:
-  void paint(Canvas& c) const;
+  void paint(Canvas& c);
+  // A surface and picture for this display factor, drawn with the value.
+  void draw(double factor);
 
+  Toolkit& ui_;
   AnalogGaugeSettings s_;
   GaugeScale scale_;
   std::unique_ptr<Surface> surface_;
   std::unique_ptr<GaugePicture> picture_;
+  double factor_ = 1;
   int value_;
 };
 

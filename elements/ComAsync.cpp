@@ -37,7 +37,14 @@ void ComAsync::listPorts(const Value&) {
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string name = portToOpen(port.linked() ? port.pull().toText() : std::string(), serial_.comNumbers());
+  std::string picked = port.linked() ? port.pull().toText() : std::string();
+  if (port.linked() && picked.empty()) {
+    lost_ = Lost::No;
+    stalled_ = false;
+    portName_.clear();
+    return fail(PortFailure::Op::Open, {SerialError::NotFound, 0});
+  }
+  std::string name = portToOpen(picked, serial_.comNumbers());
   if (lost_ != Lost::No && name == portName_) {
     reopen();
     return;
@@ -48,12 +55,14 @@ void ComAsync::open(const Value&) {
   SerialStatus st = serial_.open(portName_, settings_);
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
+  heldBy_ = SerialError::None;
   if (onOpened) onOpened();
 }
 
 void ComAsync::close(const Value&) {
   lost_ = Lost::No;
   stalled_ = false;
+  sent_ = false;
   release();
 }
 
@@ -65,7 +74,9 @@ void ComAsync::release() {
 
 void ComAsync::write(const Value& data) {
   std::string bytes = data.toText();
-  if (bytes.empty() || (lost_ != Lost::No && !reopen()) || !open_) return;
+  if (bytes.empty()) return;
+  sent_ = false;
+  if ((lost_ != Lost::No && !reopen()) || !open_) return;
   size_t written = 0;
   SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
   // A write that ended early is one whose time ran out, whatever the system
@@ -73,6 +84,8 @@ void ComAsync::write(const Value& data) {
   // is a whole block of its own.
   if (st.ok() && written < bytes.size()) st = {SerialError::TimedOut, 0};
   if (!st.ok()) return fail(PortFailure::Op::Write, st);
+  sent_ = true;
+  heldBy_ = SerialError::None;
   if (stalled_) {
     stalled_ = false;
     if (onOpened) onOpened();
@@ -108,6 +121,7 @@ void ComAsync::devicesChanged(const Value&) {
 bool ComAsync::reopen() {
   SerialStatus st = serial_.open(portName_, settings_);
   lastTry_ = st.error;
+  heldBy_ = heldOrRefused(st.error) ? st.error : SerialError::Removed;
   if (!st.ok()) {
     // A port back but held by another program, or refused, is news, and so
     // is any failure of the first try after a time-out: the failure shown
@@ -123,11 +137,13 @@ bool ComAsync::reopen() {
   }
   lost_ = Lost::No;
   open_ = true;
+  heldBy_ = SerialError::None;
   if (!stalled_ && onOpened) onOpened();
   return true;
 }
 
 void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
+  heldBy_ = status.error;
   // An operation that ran out of its time may still be stuck in the driver,
   // and a device that went away leaves a handle that never works again:
   // either way the handle is closed, so nothing new joins it, and the same

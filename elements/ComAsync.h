@@ -28,10 +28,12 @@ class ComAsync {
   ComAsync& operator=(const ComAsync&) = delete;
 
   void listPorts(const Value& = {});
-  // Does nothing while a port is open. With the port point unlinked, port 1.
-  // While a port lost by a failure (below) waits to be opened again, an
-  // open of its name tries that port again and keeps waiting if it still
-  // cannot be had; another name ends the waiting.
+  // Does nothing while a port is open. With the port point unlinked, port 1;
+  // linked and giving no name (nothing picked, as in an empty list), no port
+  // is opened and the open fails as "not found" with an empty name, never
+  // as a port the user did not pick. While a port lost by a failure (below)
+  // waits to be opened again, an open of its name tries that port again and
+  // keeps waiting if it still cannot be had; another name ends the waiting.
   void open(const Value& = {});
   // Also ends the waiting.
   void close(const Value& = {});
@@ -56,6 +58,19 @@ class ComAsync {
   // through since: nothing reaches the wire, whether or not the port is
   // open again meanwhile.
   bool lineStalled() const { return stalled_; }
+  // Integer 1 while the port is let go after an operation ran out of its
+  // time and not open again yet, else 0: nothing can arrive on it.
+  Value lineGivenUp() const { return Value::integer(lost_ == Lost::Line ? 1 : 0); }
+  // Whether the last write went out whole: the integer 1, or 0 when it sent
+  // nothing or not all (no port open, the device away, the write failed).
+  // A search shows what it sends by this, and why not by heldBy().
+  Value sent() const { return Value::integer(sent_ ? 1 : 0); }
+  // Why the last write did not go out: the failure that left the port
+  // closed or failed the write (NotFound when nothing was picked; Removed
+  // while the device is away, unless the last try found it held or
+  // refused; TimedOut when the line took nothing). None after a write that
+  // went out.
+  SerialError heldBy() const { return heldBy_; }
 
   DataPoint port;
   EventPoint onPortFound;
@@ -98,6 +113,8 @@ class ComAsync {
   bool open_ = false;
   Lost lost_ = Lost::No;
   bool stalled_ = false;
+  bool sent_ = false;
+  SerialError heldBy_ = SerialError::NotFound;
   SerialError lastTry_ = SerialError::None;
   std::string portName_;
 };

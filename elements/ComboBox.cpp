@@ -24,7 +24,8 @@ void parseLines(const std::string& text, std::vector<std::string>& items,
 }
 }  // namespace
 
-ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s) : items_(s.items) {
+ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s)
+    : items_(s.items), emptyHint_(s.emptyHint) {
   ControlOptions o = s.options;
   o.bounds = s.bounds;
   auto combo = ui.createComboBox(parent, o, [this](int index) {
@@ -33,6 +34,7 @@ ComboBox::ComboBox(Toolkit& ui, NativeWindow& parent, const ComboBoxSettings& s)
   });
   combo_ = combo.get();
   combo_->onDropDown([this] { onDropDown.fire(Value()); });
+  if (!emptyHint_.empty()) combo_->setEmptyHint(emptyHint_);
   native_ = std::move(combo);
 }
 
@@ -87,6 +89,7 @@ Value ComboBox::selectedText() const {
 }
 
 Value ComboBox::selectedNote() const {
+  if (empty()) return Value::text(emptyHint_);
   int i = combo_->selectedIndex();
   if (i < 0 || i >= int(notes_.size())) return Value::text("");
   return Value::text(notes_[size_t(i)]);

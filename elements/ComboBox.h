@@ -13,6 +13,7 @@ namespace el {
 struct ComboBoxSettings {
   Rect bounds;
   std::vector<std::string> items;  // the list loaded in the finishing pass
+  std::string emptyHint;           // what an empty list says (NativeComboBox::setEmptyHint)
   ControlOptions options;          // bounds in here are replaced by the ones above
 };
 
@@ -31,8 +32,10 @@ class ComboBox : public Control {
   void syncItems(const Value& lines);
   // The selected item's text; null when nothing is selected.
   Value selectedText() const;
-  // The selected item's note; the empty text when it has none.
+  // The selected item's note; the empty text when it has none; while the
+  // list is empty, the empty-list hint.
   Value selectedNote() const;
+  bool empty() const { return combo_->itemCount() == 0; }
   // The finishing pass: the tooltip, then the initial list.
   void finish();
   EventPoint onSelect;        // the index of the item the user picked, from 0
@@ -46,6 +49,7 @@ class ComboBox : public Control {
   NativeComboBox* combo_;
   std::vector<std::string> items_;
   std::vector<std::string> notes_;  // one per item of the native list
+  std::string emptyHint_;
 };
 
 }  // namespace el

@@ -88,6 +88,12 @@ void MainForm::hide() {
   }
 }
 
+void MainForm::setKeyboard(std::initializer_list<Control*> order, Control* cancel) {
+  std::vector<NativeWindow*> natives;
+  for (Control* c : order) natives.push_back(&c->native());
+  form_->setKeyboard(natives, cancel ? &cancel->native() : nullptr);
+}
+
 void MainForm::close(const Value&) {
   if (!isMain()) {
     for (MainForm* f : std::vector<MainForm*>(owned_)) f->close();

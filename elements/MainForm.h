@@ -3,6 +3,7 @@
 // ends the program. Other forms are owned by it: no taskbar entry, kept in
 // front of their owner, hidden rather than destroyed when closed.
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,9 @@ class MainForm : public Control {
   void startup();
   // Makes the taskbar entry appear (main form only).
   void showApplication();
-  void enableTabNavigation() { form_->enableTabNavigation(); }
+  // Tab follows `order`, Esc presses `cancel` (NativeForm::setKeyboard).
+  void setKeyboard(std::initializer_list<Control*> order, Control* cancel);
+  void focus(Control& control) { form_->focus(control.native()); }
 
   NativeForm& form() { return *form_; }
   bool isMain() const { return owner_ == nullptr; }

@@ -27,7 +27,7 @@ void Sleep::hold(Clock& clock, int64_t microseconds) {
 }
 
 void Sleep::wait(const Value& v) {
-  hold(clock_, us_);
+  if (!skip.linked() || !skip.pull().toBool()) hold(clock_, us_);
   onDone.fire(v);
 }
 

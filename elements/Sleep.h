@@ -13,8 +13,10 @@ namespace el {
 class Sleep {
  public:
   Sleep(Clock& clock, int64_t microseconds) : clock_(clock), us_(microseconds) {}
+  // Waits, unless `skip` is linked and gives a true value: then onDone at once.
   void wait(const Value& v);
   EventPoint onDone;
+  DataPoint skip;
 
   // The wait itself: sleep, then spin for the last kSpinUs.
   static void hold(Clock& clock, int64_t microseconds);

@@ -23,7 +23,11 @@ DialGeometry DialGeometry::scaled(double factor) const {
 
 DialGeometry dialGeometry(int width, int height, int margin, int sweepDeg, int maximum,
                           int scale) {
-  const int w = width * scale, h = height * scale, m = margin * scale;
+  return dialGeometryIn(width * scale, height * scale, margin * scale, sweepDeg, maximum)
+      .scaled(1.0 / scale);
+}
+
+DialGeometry dialGeometryIn(int w, int h, int m, int sweepDeg, int maximum) {
   DialGeometry g;
   g.sweep = sweepDeg;
   g.startAngle = (180.0 - sweepDeg) / 2;
@@ -37,7 +41,7 @@ DialGeometry dialGeometry(int width, int height, int margin, int sweepDeg, int m
   r = std::min(r, cap);
   g.radius = r;
   g.pivot = {double(w / 2), double(r + (h - r) / 2)};
-  return g.scaled(1.0 / scale);
+  return g;
 }
 
 }  // namespace el

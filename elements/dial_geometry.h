@@ -28,5 +28,8 @@ struct DialGeometry {
 // the bottom edge.
 DialGeometry dialGeometry(int width, int height, int margin, int sweepDeg, int maximum,
                           int scale);
+// The same worked out directly in a drawing of `width` x `height` pixels
+// with `margin` of them inside its edge, in the drawing's pixels.
+DialGeometry dialGeometryIn(int width, int height, int margin, int sweepDeg, int maximum);
 
 }  // namespace el

@@ -60,7 +60,7 @@ void HelpWindowSchema::finish() {
   FigureLabel.finish();
   HelpTextLabel.finish();
   ExitButton.finish();
-  HelpForm.enableTabNavigation();
+  HelpForm.setKeyboard({&ExitButton}, &ExitButton);  // Esc is "Выход"
 }
 
 }  // namespace help

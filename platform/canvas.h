@@ -1,5 +1,6 @@
 // Drawing surface handed to custom-painted elements (lamp, panel, gauge,
-// picture). Coordinates are in the element's own pixels.
+// picture). Coordinates are in the element's own logical pixels; on a scaled
+// display the canvas draws each at device resolution (platform/scale.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,9 +21,13 @@ class Canvas {
   virtual void setPixel(int x, int y, Color c) = 0;
   // Stretches the whole bitmap into dst; smooth asks for halftone scaling.
   virtual void drawBitmap(const Bitmap& bmp, const Rect& dst, bool smooth) = 0;
-  // Copies a block of 0x00RRGGBB pixels, row by row from the top.
+  // Copies a block of 0x00RRGGBB pixels, row by row from the top, one to
+  // one onto device pixels: (x, y) is logical, width and height count device
+  // pixels (a picture drawn for scale()).
   virtual void drawPixels(int x, int y, int width, int height, const uint32_t* pixels) = 0;
   virtual Color resolve(Color c) const = 0;
+  // Device pixels per logical pixel.
+  virtual double scale() const { return 1; }
 };
 
 }  // namespace el

@@ -36,6 +36,7 @@ struct Color {
 
 // The system colour indices this program uses (same numbers as Windows').
 constexpr int kColorWindow = 5;
+constexpr int kColorWindowText = 8;
 constexpr int kColorBtnFace = 15;
 constexpr int kColorBtnText = 18;
 

@@ -100,7 +100,8 @@ class SerialPort {
 class PortList {
  public:
   virtual ~PortList() = default;
-  // nullopt when the list cannot be read.
+  // nullopt when the list cannot be read; empty when the system has no list
+  // of ports at all (on Windows, no SERIALCOMM key).
   virtual std::optional<std::vector<RegistryValue>> entries() = 0;
 };
 

@@ -31,8 +31,9 @@ class Surface {
   // A filled circle whose rim, `rimWidth` pixels wide, lies inside the radius.
   virtual void circle(PointF centre, double radius, Color fill, Color rim, int rimWidth) = 0;
 
-  // Text is Windows-1251. The font's character height is its display height
-  // multiplied by `scale`; `box`, when given, fills the text's cell behind it.
+  // Text is Windows-1251. The font's character height is its height on the
+  // display (at the factor the surface was made for) multiplied by `scale`;
+  // `box`, when given, fills the text's cell behind it.
   virtual Size textSize(const std::string& text, const Font& font, int scale) = 0;
   virtual void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
                     std::optional<Color> box) = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -30,6 +31,9 @@ class NativeWindow {
   // The platform's own handle of the window, for the platform layer alone
   // (it needs no run-time type information to find it).
   virtual void* nativeHandle() const { return nullptr; }
+  // The display's scale factor the window is shown at, as its paint
+  // canvas reports it (platform/scale.h).
+  virtual double scale() const { return 1; }
 };
 
 struct FormOptions {
@@ -48,8 +52,14 @@ class NativeForm : public NativeWindow {
   virtual void activate() = 0;
   virtual void moveTo(int left, int top) = 0;
   virtual bool isActive() const = 0;
-  // Tab and Shift+Tab move the focus between its controls in creation order.
-  virtual void enableTabNavigation() = 0;
+  // The keyboard, as in a dialog: Tab and Shift+Tab move the focus through
+  // `order` and no other control, Enter presses the focused button, and Esc
+  // presses `cancel` (when given) as it would a dialog's cancel button. An
+  // Esc the keyboard repeats while the key is held counts once.
+  virtual void setKeyboard(const std::vector<NativeWindow*>& order, NativeWindow* cancel) = 0;
+  // Gives the control the focus: at once while the form is active, else
+  // when it next becomes active.
+  virtual void focus(NativeWindow& control) = 0;
 };
 
 enum class Align { Left, Center, Right };
@@ -95,6 +105,10 @@ class NativeComboBox : public NativeWindow {
   // Runs when the user opens the list, before it shows, so the handler may
   // still change the items.
   virtual void onDropDown(std::function<void()> handler) = 0;
+  // While the list has no items, the dropped-down list shows this one grey
+  // line, which cannot be picked or selected. It is no item: itemCount,
+  // itemText, the selection and the edit field never see it.
+  virtual void setEmptyHint(const std::string& text) = 0;
 };
 
 class Bitmap {
@@ -138,8 +152,11 @@ class Toolkit {
                                                        const PaintBoxOptions& o,
                                                        std::function<void(Canvas&)> onPaint) = 0;
   virtual std::unique_ptr<Bitmap> loadBitmap(const std::string& name) = 0;
-  // An off-screen drawing surface of w x h pixels; null where there is none.
-  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/) { return nullptr; }
+  // An off-screen drawing surface of w x h pixels whose text takes the
+  // display's fonts at this scale factor; null where there is none.
+  virtual std::unique_ptr<Surface> createSurface(int /*w*/, int /*h*/, double /*scale*/) {
+    return nullptr;
+  }
 
   // Window-message timers: a tick due while the thread is busy comes once,
   // when the loop is next free, after input and painting. startTimer gives

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a C++ source that holds the resources named by resources.rc as byte
 arrays, for the Linux build (lnx::kEmbeddedResources, platform/linux/
-linux_resources.h). Run by the build; standard library only.
+linux_resources.h), each file's Linux variant where it has one. Run by the
+build; standard library only.
 
     python3 resources/embed.py resources/resources.rc OUTPUT.cpp
 """
@@ -12,6 +13,10 @@ import sys
 
 # The script's keywords as Windows' resource type numbers.
 TYPES = {"BITMAP": 2, "ICON": 14}
+# What the native program embeds in place of a file the script names: the
+# help speaks of Linux (a port such as ttyUSB0 and the dialout group, not a
+# COM port and drivers to install).
+LINUX_VARIANTS = {"str1.txt": "str1.linux.txt"}
 
 LINE = re.compile(r'^\s*(\w+)\s+(\w+)\s+"([^"]+)"')
 
@@ -27,6 +32,7 @@ def entries(rc_path):
             if not m or m.group(1) == "LANGUAGE":
                 continue
             name, kind, file = m.groups()
+            file = LINUX_VARIANTS.get(file, file)
             number = TYPES.get(kind.upper()) or int(kind)
             found.append((name.upper(), number, os.path.join(folder, file)))
     return found

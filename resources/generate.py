@@ -43,9 +43,9 @@ def mix(c0, c1, t):
 
 # --- texts -------------------------------------------------------------------
 
-def help_text():
+def help_text(source="str1.utf8.txt"):
     """The help label's text: Windows-1251, CR LF line breaks, one NUL at the end."""
-    with open(os.path.join(HERE, "str1.utf8.txt"), encoding="utf-8") as f:
+    with open(os.path.join(HERE, source), encoding="utf-8") as f:
         text = f.read().rstrip("\n")
     return text.replace("\n", "\r\n").encode("cp1251") + b"\0"
 
@@ -863,6 +863,11 @@ def bmp_file(rows):
 
 # --- manifest ----------------------------------------------------------------
 #
+# DPI awareness: the program lays itself out for the monitor's resolution
+# (per monitor on Windows 10 1703 and later, per monitor v1 on 8.1, the
+# system's resolution on older Windows, which read only "true" of dpiAware),
+# so Windows never stretches its windows as a blurred bitmap.
+#
 # supportedOS: Windows 7, 8, 8.1 and 10/11 (one id for both), so that the
 # system runs the program without the compatibility layers it gives programs
 # written for older versions.
@@ -884,6 +889,12 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
       <supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>
     </application>
   </compatibility>
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2, PerMonitor</dpiAwareness>
+    </windowsSettings>
+  </application>
 </assembly>
 """
 
@@ -894,6 +905,7 @@ def manifest():
 
 def main():
     write("str1.txt", help_text())
+    write("str1.linux.txt", help_text("str1.linux.utf8.txt"))
     write("str2.txt", tx_block_text())
     write("wave0.wav", tick_sound())
     write("wave1.wav", twitch_sound())

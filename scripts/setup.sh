@@ -15,6 +15,8 @@ PACKAGES=(
   graphviz  # the wiring diagrams (tools/wiring)
   dpkg-dev lintian desktop-file-utils appstream  # the Debian package (scripts/package.sh)
   icoutils librsvg2-bin mmdebstrap  # the icon and package checks (tests/packaging)
+  dbus at-spi2-core gir1.2-atspi-2.0 python3-gi  # the native keyboard test reads the accessibility tree
+  qemu-system-x86 busybox-static udev kmod  # the real USB-serial driver's guest (tests/usbvm)
 )
 # --native: only what the native program needs to be built and run (scripts/
 # run.sh on a display): on a minimal Debian 12, 208 MB of downloads and 833 MB
@@ -40,8 +42,16 @@ have_locale() { locale -a 2>/dev/null | grep -qix "${LOCALE/UTF-8/utf8}"; }
 if [ ${#missing[@]} -eq 0 ] && { [ $native = 1 ] || have_locale; }; then
   exit 0
 fi
+# Run as yourself: what needs root goes through sudo.
 SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "setup: missing: ${missing[*]:-the locale $LOCALE}; installing needs root, and there is no sudo:" >&2
+    echo "setup: run scripts/setup.sh once as root, then the scripts as yourself" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive

@@ -79,7 +79,7 @@ serial_devices_report() {
       if [ "$group" = root ]; then
         echo "run:   it belongs to root alone; serial devices are normally in the group dialout"
       else
-        echo "run:   add yourself to its group: sudo adduser $(id -un) $group, then log in again"
+        echo "run:   add yourself to its group: sudo usermod -aG $group \"\$USER\", then log in again"
       fi
     fi
   done

@@ -1,5 +1,7 @@
 #include "serial/port_status.h"
 
+#include <algorithm>
+
 #include "elements/text1251.h"
 
 namespace serial {
@@ -15,9 +17,32 @@ std::string trimmed(std::string s) {
   return s;
 }
 
+// The captions of a search that sends nothing, by why. Each must fit the
+// 105-pixel search buttons: the end-to-end text-fit tests measure every
+// caption of this table in them. A reason more is a line more.
+struct HeldWords {
+  SerialError heldBy;
+  const char* utf8;
+};
+constexpr HeldWords kHeldCaptions[] = {
+    {SerialError::NotFound, "Нет порта"},
+    {SerialError::AccessDenied, "Нет доступа"},
+    {SerialError::InUse, "Порт занят"},
+    {SerialError::Removed, "Кабель отключён"},
+    {SerialError::TimedOut, "Линия стоит"},  // a write given up: the line takes nothing
+};
+constexpr const char* kOtherHeldCaption = "Ошибка порта";
 }  // namespace
 
+std::string heldCaption(SerialError heldBy) {
+  for (const HeldWords& w : kHeldCaptions)
+    if (w.heldBy == heldBy) return el::w1251(w.utf8);
+  return el::w1251(kOtherHeldCaption);
+}
+
 std::string failureText(const PortFailure& f, const std::string& systemText) {
+  // Nothing was picked: there is no port in the list (ComAsync::open).
+  if (f.port.empty()) return el::w1251("Нет порта: подключите кабель, и он появится в списке.");
   std::string text;
   switch (f.op) {
     case PortFailure::Op::Open: text = el::w1251("Не удалось открыть порт "); break;
@@ -46,19 +71,33 @@ std::string failureText(const PortFailure& f, const std::string& systemText) {
   return text + sys + el::w1251(" (код ") + std::to_string(f.status.code) + ").";
 }
 
+std::string tooltipText(const std::string& text) {
+  constexpr size_t kTail = (kTipRun - 3) / 2, kHead = kTipRun - 3 - kTail;
+  std::string out;
+  for (size_t i = 0; i <= text.size();) {
+    size_t end = std::min(text.find(' ', i), text.size());
+    if (end - i > kTipRun)
+      out.append(text, i, kHead).append("...").append(text, end - kTail, kTail);
+    else
+      out.append(text, i, end - i);
+    if (end < text.size()) out += ' ';
+    i = end + 1;
+  }
+  if (out.size() > kTipLength) out = out.substr(0, kTipLength - 3) + "...";
+  return out;
+}
+
 std::string timerFailureText() {
   return el::w1251("Не удалось запустить таймер: поиск не может работать.");
 }
-
-std::string stalledLineWord() { return el::w1251("Линия стоит"); }
 
 void PortStatus::show(Source source, const std::string& text) {
   source_ = source;
   if (text == text_) return;  // a search repeats its failure every tick
   text_ = text;
   label_.setTextColor(kFailedColor);
-  label_.setTooltip(text_);
-  box_.setTooltip(text_);
+  label_.setTooltip(tooltipText(text_));
+  box_.setTooltip(tooltipText(text_));
 }
 
 void PortStatus::clear(Source source) {
@@ -66,13 +105,13 @@ void PortStatus::clear(Source source) {
   text_.clear();
   label_.setTextColor(kNormalTextColor);
   label_.setTooltip("");
-  box_.setTooltip(description_);
+  box_.setTooltip(tooltipText(description_));
 }
 
 void PortStatus::describe(const std::string& description) {
   if (description == description_) return;
   description_ = description;
-  if (text_.empty()) box_.setTooltip(description_);
+  if (text_.empty()) box_.setTooltip(tooltipText(description_));
 }
 
 }  // namespace serial

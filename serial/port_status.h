@@ -18,9 +18,28 @@ namespace serial {
 std::string failureText(const el::PortFailure& f, const std::string& systemText);
 // The sentence shown when a search's timer will not start, so it cannot tick.
 std::string timerFailureText();
-// The search's word for a line that takes nothing (ComAsync::lineStalled):
-// «Линия стоит», short enough for a search button.
-std::string stalledLineWord();
+
+// A tooltip's text as it is shown: a run of characters without a blank
+// longer than kTipRun (a long device path) keeps its start and its end
+// with "..." between, and the whole is at most kTipLength characters, the
+// last three "..." when cut; so no tooltip runs off the screen.
+constexpr size_t kTipRun = 60;
+constexpr size_t kTipLength = 300;
+std::string tooltipText(const std::string& text);
+
+// Why a search sends nothing, in a word or two, in Windows-1251: its
+// button's caption while its port writes nothing (ComAsync::heldBy).
+std::string heldCaption(el::SerialError heldBy);
+
+// heldCaption of the port's present reason, as a data point's provider.
+class HeldCaption {
+ public:
+  explicit HeldCaption(const el::ComAsync& port) : port_(port) {}
+  el::Value text() const { return el::Value::text(heldCaption(port_.heldBy())); }
+
+ private:
+  const el::ComAsync& port_;
+};
 
 constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
 constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);

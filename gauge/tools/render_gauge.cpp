@@ -22,8 +22,8 @@ namespace {
 class GdiToolkit : public fake::FakeToolkit {
  public:
   using FakeToolkit::FakeToolkit;
-  std::unique_ptr<el::Surface> createSurface(int w, int h) override {
-    auto s = el::createWin32Surface(w, h);
+  std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override {
+    auto s = el::createWin32Surface(w, h, scale);
     last = s.get();
     return s;
   }

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_dib.h"
 
+#include <algorithm>
+
 namespace lnx {
 
 namespace {
@@ -87,18 +89,31 @@ Picture decodeBmp(const std::string& file) {
   return decodeDib(file, 14, offset, false);
 }
 
-Picture decodeIco(const std::string& file) {
-  if (file.size() < 6 || u16(file, 0) != 0 || u16(file, 2) != 1) return {};
+std::vector<Picture> decodeIcoImages(const std::string& file) {
+  std::vector<Picture> images;
+  if (file.size() < 6 || u16(file, 0) != 0 || u16(file, 2) != 1) return images;
   size_t count = u16(file, 4);
-  Picture best;
   for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= file.size(); ++i) {
     size_t entry = 6 + 16 * i;
     size_t size = u32(file, entry + 8), offset = u32(file, entry + 12);
     if (offset >= file.size() || size > file.size() - offset) continue;
     Picture p = decodeDib(file, offset, 0, true);
-    if (p.width * p.height > best.width * best.height) best = std::move(p);
+    if (!p.empty()) images.push_back(std::move(p));
   }
-  return best;
+  std::stable_sort(images.begin(), images.end(),
+                   [](const Picture& a, const Picture& b) { return a.width * a.height < b.width * b.height; });
+  return images;
+}
+
+Picture decodeIco(const std::string& file) {
+  std::vector<Picture> images = decodeIcoImages(file);
+  return images.empty() ? Picture{} : std::move(images.back());
+}
+
+int nearestIcon(const std::vector<int>& widths, int wanted) {
+  for (size_t i = 0; i < widths.size(); ++i)
+    if (widths[i] >= wanted) return int(i);
+  return int(widths.size()) - 1;
 }
 
 }  // namespace lnx

@@ -17,8 +17,14 @@ struct Picture {
 
 // A whole .bmp file; an empty picture when it is not one this can read.
 Picture decodeBmp(const std::string& file);
-// The largest image of a whole .ico file (its AND mask makes pixels
-// transparent unless the image has an alpha channel of its own).
+// Every image of a whole .ico file, smallest first (its AND mask makes
+// pixels transparent unless the image has an alpha channel of its own).
+std::vector<Picture> decodeIcoImages(const std::string& file);
+// The largest of them.
 Picture decodeIco(const std::string& file);
+// Which of images of these widths (smallest first) to show at `wanted`
+// pixels: the smallest that is no smaller, so a picture is only ever
+// reduced; the largest when all are smaller. -1 for none.
+int nearestIcon(const std::vector<int>& widths, int wanted);
 
 }  // namespace lnx

@@ -1,17 +1,21 @@
 #include "platform/linux/linux_fonts.h"
 
+#include "platform/scale.h"
+
 namespace lnx {
 
-int fontPixels(const el::Font& font) { return el::fontHeightPixels(font.points, kLayoutDpi); }
+// The layout's pixels, not the screen's inches: at factor 1 a font is as
+// high as at 96 DPI on Windows, whatever resolution the screen reports.
+int fontPixels(const el::Font& font, double display) { return el::fontPixelsAt(font.points, display); }
 
-PangoFontDescription* fontDescription(const el::Font& font, int scale) {
+PangoFontDescription* fontDescription(const el::Font& font, double display, int enlarge) {
   PangoFontDescription* d = pango_font_description_from_string(kFontFamilies);
   // An absolute size is the em height in pixels, as a negative height asks the GDI.
-  pango_font_description_set_absolute_size(d, double(fontPixels(font) * scale) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(d, double(fontPixels(font, display) * enlarge) * PANGO_SCALE);
   return d;
 }
 
-std::string cssFont(const el::Font& font, bool bold) {
+std::string cssFont(const el::Font& font, double display, bool bold) {
   std::string families;
   // Each family quoted for CSS.
   std::string list = kFontFamilies;
@@ -25,7 +29,7 @@ std::string cssFont(const el::Font& font, bool bold) {
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  return std::string("font: ") + (bold ? "bold " : "") + std::to_string(fontPixels(font)) + "px " + families + ";";
+  return std::string("font: ") + (bold ? "bold " : "") + std::to_string(fontPixels(font, display)) + "px " + families + ";";
 }
 
 }  // namespace lnx

@@ -10,17 +10,16 @@
 
 namespace lnx {
 
-// The pixels per inch the layout is made for, whatever the screen says:
-// the program's geometry is in pixels.
-constexpr int kLayoutDpi = 96;
 // Liberation Sans has Arial's widths, the nearest of the free faces to
 // the Windows sans-serif fonts; DejaVu Sans stands in where it is missing.
 constexpr const char* kFontFamilies = "Liberation Sans, DejaVu Sans, sans-serif";
 
-int fontPixels(const el::Font& font);
-// The caller frees it (pango_font_description_free).
-PangoFontDescription* fontDescription(const el::Font& font, int scale = 1);
+// The character height on a display of this scale factor.
+int fontPixels(const el::Font& font, double display = 1);
+// At the display's factor, then `enlarge` times that. The caller frees it
+// (pango_font_description_free).
+PangoFontDescription* fontDescription(const el::Font& font, double display = 1, int enlarge = 1);
 // A CSS font declaration, e.g. `font: 11px "Liberation Sans", ...;`.
-std::string cssFont(const el::Font& font, bool bold = false);
+std::string cssFont(const el::Font& font, double display = 1, bool bold = false);
 
 }  // namespace lnx

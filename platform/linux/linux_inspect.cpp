@@ -77,8 +77,30 @@ GtkWidget* textWidget(GtkWidget* w) {
 
 std::string size(int w, int h) { return "[" + std::to_string(w) + "," + std::to_string(h) + "]"; }
 
+// The texts TXRX_INSPECT_TEXTS lists, one a line, measured in the font of
+// `in`: [text, width, height] each.
+std::string measured(GtkWidget* in) {
+  std::string s = ",\"measured\":[";
+  const char* texts = g_getenv("TXRX_INSPECT_TEXTS");
+  gchar** each = g_strsplit(texts ? texts : "", "\n", -1);
+  bool first = true;
+  for (gchar** t = each; *t; ++t) {
+    if (!**t) continue;
+    PangoLayout* layout = gtk_widget_create_pango_layout(in, *t);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+    s += std::string(first ? "" : ",") + "[" + quoted(*t) + "," + std::to_string(width) + "," +
+         std::to_string(height) + "]";
+    first = false;
+  }
+  g_strfreev(each);
+  return s + "]";
+}
+
 // What a text needs and has: its widest line and all its lines' height in
-// the widget's own font, unwrapped, against the room the widget gives it.
+// the widget's own font, unwrapped, against the room the widget gives it;
+// and the listed texts measured in that font.
 std::string fit(GtkWidget* w) {
   if (GtkWidget* label = textWidget(w)) {
     PangoLayout* layout = pango_layout_copy(gtk_label_get_layout(GTK_LABEL(label)));
@@ -87,35 +109,50 @@ std::string fit(GtkWidget* w) {
     pango_layout_get_pixel_size(layout, &need, &height);
     g_object_unref(layout);
     return ",\"need\":" + size(need, height) + ",\"room\":" +
-           size(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label));
+           size(gtk_widget_get_allocated_width(label), gtk_widget_get_allocated_height(label)) + measured(label);
   }
   if (GTK_IS_COMBO_BOX(w)) {
     GtkWidget* entry = gtk_bin_get_child(GTK_BIN(w));
     GdkRectangle area;
     gtk_entry_get_text_area(GTK_ENTRY(entry), &area);
-    std::string s = ",\"room\":" + size(area.width, area.height) + ",\"measured\":[";
-    // Texts to measure in the field's font, from the switch's companion variable.
-    const char* texts = g_getenv("TXRX_INSPECT_TEXTS");
-    gchar** each = g_strsplit(texts ? texts : "", "\n", -1);
-    bool first = true;
-    for (gchar** t = each; *t; ++t) {
-      if (!**t) continue;
-      PangoLayout* layout = gtk_widget_create_pango_layout(entry, *t);
-      int width = 0, height = 0;
-      pango_layout_get_pixel_size(layout, &width, &height);
-      g_object_unref(layout);
-      s += std::string(first ? "" : ",") + "[" + quoted(*t) + "," + std::to_string(width) + "," +
-           std::to_string(height) + "]";
-      first = false;
-    }
-    g_strfreev(each);
-    return s + "]";
+    return ",\"room\":" + size(area.width, area.height) + measured(entry);
   }
   return "";
 }
 
+// Where the control's text shows on the screen: the ink of its label's or
+// its field's glyphs, nothing of the frame around them.
+std::string textRectOf(GtkWidget* w) {
+  GtkWidget* shown = textWidget(w);
+  if (!shown && GTK_IS_COMBO_BOX(w)) shown = gtk_bin_get_child(GTK_BIN(w));
+  if (!shown || !gtk_widget_get_realized(shown)) return "";
+  PangoLayout* layout = nullptr;
+  int x = 0, y = 0, ox = 0, oy = 0;
+  if (GTK_IS_LABEL(shown)) {
+    // In the coordinates of the window the label draws on.
+    layout = gtk_label_get_layout(GTK_LABEL(shown));
+    gtk_label_get_layout_offsets(GTK_LABEL(shown), &x, &y);
+    gdk_window_get_origin(gtk_widget_get_window(shown), &ox, &oy);
+  } else {
+    // In the field's own coordinates.
+    layout = gtk_entry_get_layout(GTK_ENTRY(shown));
+    gtk_entry_get_layout_offsets(GTK_ENTRY(shown), &x, &y);
+    GtkWidget* top = gtk_widget_get_toplevel(shown);
+    gtk_widget_translate_coordinates(shown, top, 0, 0, &ox, &oy);
+    int wx = 0, wy = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &wx, &wy);
+    ox += wx;
+    oy += wy;
+  }
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(layout, &ink, nullptr);
+  return ",\"textRect\":[" + std::to_string(ox + x + ink.x) + "," + std::to_string(oy + y + ink.y) + "," +
+         std::to_string(ink.width) + "," + std::to_string(ink.height) + "]";
+}
+
 std::string control(GtkWidget* w, const char* kind) {
   std::string s = "{\"kind\":" + quoted(kind) + ",\"text\":" + textOf(w) + ",\"rect\":" + rectOf(w) +
+                  textRectOf(w) +
                   ",\"visible\":" + boolean(gtk_widget_is_visible(w)) +
                   ",\"enabled\":" + boolean(gtk_widget_is_sensitive(w)) + ",\"color\":" + colourOf(w);
   gchar* tip = gtk_widget_get_tooltip_text(w);
@@ -126,15 +163,21 @@ std::string control(GtkWidget* w, const char* kind) {
     GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(w));
     int column = gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(w));
     s += ",\"items\":[";
-    GtkTreeIter it;
-    bool more = gtk_tree_model_get_iter_first(model, &it), first = true;
-    for (; more; more = gtk_tree_model_iter_next(model, &it)) {
-      gchar* text = nullptr;
-      gtk_tree_model_get(model, &it, column, &text, -1);
-      s += (first ? "" : ",") + quoted(text);
-      first = false;
-      g_free(text);
-    }
+    auto eachItem = [&](int col) {
+      GtkTreeIter it;
+      bool more = gtk_tree_model_get_iter_first(model, &it), first = true;
+      for (; more; more = gtk_tree_model_iter_next(model, &it)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &it, col, &text, -1);
+        s += (first ? "" : ",") + quoted(text);
+        first = false;
+        g_free(text);
+      }
+    };
+    eachItem(column);
+    // What the dropped-down list shows beside each item.
+    s += "],\"notes\":[";
+    eachItem(kComboNoteColumn);
     gboolean shown = FALSE;
     g_object_get(w, "popup-shown", &shown, nullptr);
     s += "],\"selected\":" + std::to_string(gtk_combo_box_get_active(GTK_COMBO_BOX(w))) +
@@ -174,7 +217,7 @@ void anyControls(GtkWidget* w, std::string& out) {
       GtkWidget* label = gtk_bin_get_child(GTK_BIN(w));
       if (label && GTK_IS_LABEL(label))
         c = "{\"kind\":\"menuitem\",\"text\":" + quoted(gtk_label_get_text(GTK_LABEL(label))) + ",\"rect\":" +
-            rectOf(w) + "}";
+            rectOf(w) + ",\"enabled\":" + boolean(gtk_widget_is_sensitive(w)) + "}";
     }
     out += c;
     if (GTK_IS_MENU_ITEM(w) || GTK_IS_BUTTON(w)) return;
@@ -194,7 +237,9 @@ std::string window(GtkWindow* win) {
                                                                            : "window";
   std::string s = "{\"kind\":" + quoted(type.c_str()) + ",\"title\":" + quoted(gtk_window_get_title(win)) +
                   ",\"visible\":" + boolean(gtk_widget_get_mapped(w)) +
-                  ",\"active\":" + boolean(gtk_window_is_active(win)) + ",\"rect\":" + rectOf(w);
+                  ",\"active\":" + boolean(gtk_window_is_active(win)) + ",\"rect\":" + rectOf(w) +
+                  // Rectangles are in GTK's pixels; the screen's are this many times larger.
+                  ",\"scale\":" + std::to_string(gtk_widget_get_scale_factor(w));
   GtkWindow* owner = gtk_window_get_transient_for(win);
   s += ",\"owner\":" + (owner ? quoted(gtk_window_get_title(owner)) : std::string("null"));
   if (kind) {

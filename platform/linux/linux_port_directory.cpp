@@ -71,6 +71,19 @@ bool naturalLess(const std::string& a, const std::string& b) {
   return a < b;  // "ttyS01" and "ttyS1" still have an order
 }
 
+namespace {
+int group(const std::string& name) {
+  if (name.compare(0, 6, "ttyUSB") == 0) return 0;
+  if (name.compare(0, 6, "ttyACM") == 0) return 1;
+  return 2;
+}
+}  // namespace
+
+bool listedBefore(const std::string& a, const std::string& b) {
+  if (group(a) != group(b)) return group(a) < group(b);
+  return naturalLess(a, b);
+}
+
 bool isScannedName(const std::string& name) {
   for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
     std::string p = prefix;
@@ -122,18 +135,24 @@ std::optional<std::vector<PortDirectory::Port>> PortDirectory::ports() const {
   } else if (extras_.empty()) {
     return std::nullopt;
   }
-  std::sort(found.begin(), found.end(), [](const Port& a, const Port& b) { return naturalLess(a.name, b.name); });
-  // An extra path that leads to a found device (a by-id link) is that device.
-  std::vector<std::string> targets;
-  for (const Port& p : found) targets.push_back(canonical(p.path));
+  std::sort(found.begin(), found.end(), [](const Port& a, const Port& b) { return listedBefore(a.name, b.name); });
+  // The extras first. One that leads to a found device (a by-id link) is
+  // that device, taken from its place among the found ones.
+  // Two extras that lead to one device list it once.
+  std::vector<Port> listed;
   for (const Port& extra : extras_) {
     std::string target = canonical(extra.path);
-    bool known = false;
-    for (size_t i = 0; i < targets.size(); ++i)
-      known = known || found[i].path == extra.path || (!target.empty() && target == targets[i]);
-    if (!known) found.push_back(extra);
+    auto isIt = [&](const Port& p) { return p.path == extra.path || (!target.empty() && target == canonical(p.path)); };
+    auto same = std::find_if(found.begin(), found.end(), isIt);
+    if (same != found.end()) {
+      listed.push_back(*same);
+      found.erase(same);
+    } else if (std::none_of(listed.begin(), listed.end(), isIt)) {
+      listed.push_back(extra);
+    }
   }
-  return found;
+  listed.insert(listed.end(), found.begin(), found.end());
+  return listed;
 }
 
 std::optional<std::string> PortDirectory::pathOf(const std::string& name) const {

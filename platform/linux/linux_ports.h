@@ -13,6 +13,9 @@ namespace lnx {
 
 // "ttyS2" before "ttyS10": runs of digits compare as numbers.
 bool naturalLess(const std::string& a, const std::string& b);
+// The order of found devices: ttyUSB*, then ttyACM*, then the others, each
+// group in natural order.
+bool listedBefore(const std::string& a, const std::string& b);
 
 // A /dev name of the kinds the list looks for: ttyUSB, ttyACM or ttyS and a number.
 bool isScannedName(const std::string& name);

@@ -19,11 +19,10 @@ struct DeviceRoots {
   std::string sysTty = "/sys/class/tty";
 };
 
-// The ports the program may open: the serial devices found under /dev
-// (ttyUSB*, ttyACM*, and the ttyS* that have hardware behind them) in
-// natural order, then the extra paths given on the command line, each under
-// a short name. Read afresh on every call, so devices that come and go are
-// seen at once.
+// The ports the program may open: the extra paths given on the command
+// line, each under a short name, then the serial devices found under /dev
+// (ttyUSB*, ttyACM*, and the ttyS* that have hardware behind them). Read
+// afresh on every call, so devices that come and go are seen at once.
 class PortDirectory {
  public:
   struct Port {
@@ -33,10 +32,15 @@ class PortDirectory {
 
   explicit PortDirectory(std::vector<std::string> extraPaths, DeviceRoots roots = {});
 
-  // Found devices, then the extra paths (a path that does not exist is still
-  // listed, so that opening it says why). An extra path that is a found
-  // device under another name (a /dev/serial/by-id link) is listed once.
-  // nullopt when the device folder cannot be read and there are no extras.
+  // In the order the first one of which the program selects: the extra
+  // paths, as given (the user asked for them; a path that does not exist is
+  // still listed, so that opening it says why); then the USB adapters,
+  // ttyUSB* and then ttyACM*, the cable just plugged in; then the others,
+  // such as built-in UARTs, one of which may carry the console. Natural
+  // order within each. An extra path that is a found device (itself or a
+  // /dev/serial/by-id link) is that device, under the device's name, in
+  // the extra's place. nullopt when the device folder cannot be read and
+  // there are no extras.
   std::optional<std::vector<Port>> ports() const;
   // The path behind a listed name; nullopt for a name the list never gives,
   // so a typed name never opens some other device node.

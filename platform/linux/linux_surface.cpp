@@ -21,7 +21,7 @@ void setColour(cairo_t* cr, el::Color c) {
 
 class CairoSurface : public el::Surface {
  public:
-  CairoSurface(int w, int h) : w_(w), h_(h) {
+  CairoSurface(int w, int h, double scale) : w_(w), h_(h), scale_(scale) {
     image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) return;
     cr_ = cairo_create(image_);
@@ -129,7 +129,7 @@ class CairoSurface : public el::Surface {
   }
 
   void setText(const std::string& text, const el::Font& font, int scale) {
-    PangoFontDescription* d = fontDescription(font, scale);
+    PangoFontDescription* d = fontDescription(font, scale_, scale);
     pango_layout_set_font_description(layout_, d);
     pango_font_description_free(d);
     std::string u = utf8(text);
@@ -137,6 +137,7 @@ class CairoSurface : public el::Surface {
   }
 
   int w_, h_;
+  double scale_;  // the display's, for the fonts
   cairo_surface_t* image_ = nullptr;
   cairo_t* cr_ = nullptr;
   PangoLayout* layout_ = nullptr;
@@ -144,8 +145,8 @@ class CairoSurface : public el::Surface {
 
 }  // namespace
 
-std::unique_ptr<el::Surface> createCairoSurface(int width, int height) {
-  auto s = std::make_unique<CairoSurface>(width, height);
+std::unique_ptr<el::Surface> createCairoSurface(int width, int height, double scale) {
+  auto s = std::make_unique<CairoSurface>(width, height, scale);
   if (!s->ok()) return nullptr;
   return s;
 }

@@ -8,6 +8,7 @@
 
 namespace lnx {
 
-std::unique_ptr<el::Surface> createCairoSurface(int width, int height);
+// Its text takes the display's fonts at this scale factor.
+std::unique_ptr<el::Surface> createCairoSurface(int width, int height, double scale = 1);
 
 }  // namespace lnx

@@ -14,6 +14,8 @@
 #include "platform/linux/linux_surface.h"
 #include "platform/linux/linux_text.h"
 #include "platform/linux/linux_window.h"
+#include "platform/scale.h"
+#include "platform/scaled_canvas.h"
 #include "platform/trace.h"
 
 namespace lnx {
@@ -66,14 +68,27 @@ GdkPixbuf* pixbufOf(const Picture& p) {
 
 // The title bar of a framed window: its icon and caption at the left, the
 // close box at the right. Returns the caption's label.
-GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GdkPixbuf* icon) {
+GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* icons) {
   gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "txrx-frame");
   GtkWidget* bar = gtk_header_bar_new();
   gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
   gtk_header_bar_set_decoration_layout(GTK_HEADER_BAR(bar), ":close");
-  if (icon) {
-    GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, kTitleIconSize, kTitleIconSize, GDK_INTERP_BILINEAR);
-    gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
+  if (icons) {
+    // The image nearest the size it shows at in device pixels, scaled to
+    // it, so it stays sharp where GTK doubles every pixel.
+    const int gtk = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    const int size = px(kTitleIconSize) * gtk;
+    std::vector<int> widths;
+    for (GList* l = icons; l; l = l->next) widths.push_back(gdk_pixbuf_get_width(GDK_PIXBUF(l->data)));
+    auto* icon = GDK_PIXBUF(g_list_nth_data(icons, guint(nearestIcon(widths, size))));
+    GdkPixbuf* small = gdk_pixbuf_scale_simple(icon, size, size, GDK_INTERP_BILINEAR);
+    if (gtk == 1) {
+      gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_pixbuf(small));
+    } else {
+      cairo_surface_t* sharp = gdk_cairo_surface_create_from_pixbuf(small, gtk, nullptr);
+      gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), gtk_image_new_from_surface(sharp));
+      cairo_surface_destroy(sharp);
+    }
     g_object_unref(small);
   }
   // The caption at the left, as on Windows, in the room the close box
@@ -122,8 +137,18 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer form) {
 }
 
 // Alt+F4 is the window manager's; where there is none, the form takes it.
+// Esc is the form's cancel button, as in a Windows dialog. Seen before the
+// control with the focus sees the key; a dropped-down list is a window of
+// its own, which takes its Esc itself.
 gboolean onKey(GtkWidget*, GdkEventKey* e, gpointer form) {
   if (e->keyval == GDK_KEY_F4 && (e->state & GDK_MOD1_MASK)) return onDelete(nullptr, nullptr, form);
+  if (e->keyval == GDK_KEY_Escape) return static_cast<Form*>(form)->escape(e->type == GDK_KEY_PRESS);
+  return FALSE;
+}
+
+// A key released elsewhere is not seen here: losing the focus counts as a release.
+gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer form) {
+  static_cast<Form*>(form)->escape(false);
   return FALSE;
 }
 
@@ -175,7 +200,7 @@ void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions
   wrapper.font_ = o.font;
   wrapper.color_ = o.color;
   GtkWidget* w = wrapper.widget();
-  placeChild(containerOf(parent), w, o.bounds);
+  placeChild(containerOf(parent), w, el::toDevice(o.bounds, layoutScale()));
   gtk_widget_set_sensitive(w, o.enabled);
   wrapper.restyle();
   if (o.visible) gtk_widget_show_all(w);
@@ -235,8 +260,7 @@ void showMessage(const std::string& text, const std::string& caption) {
 Toolkit::Toolkit(el::Resources& resources) : resources_(resources) {}
 
 Toolkit::~Toolkit() {
-  for (Icon& i : icons_)
-    if (i.pixbuf) g_object_unref(i.pixbuf);
+  for (Icon& i : icons_) g_list_free_full(i.images, g_object_unref);
 }
 
 el::Size Toolkit::screenSize() const {
@@ -246,19 +270,20 @@ el::Size Toolkit::screenSize() const {
   if (!m) return {};
   GdkRectangle r;
   gdk_monitor_get_geometry(m, &r);
-  return {r.width, r.height};
+  // In logical pixels, as the forms are placed.
+  return {el::toLogical(r.width, layoutScale()), el::toLogical(r.height, layoutScale())};
 }
 
-GdkPixbuf* Toolkit::icon(const std::string& name) {
+GList* Toolkit::icon(const std::string& name) {
   for (const Icon& i : icons_)
-    if (g_ascii_strcasecmp(i.name.c_str(), name.c_str()) == 0) return i.pixbuf;
-  GdkPixbuf* pb = nullptr;
+    if (g_ascii_strcasecmp(i.name.c_str(), name.c_str()) == 0) return i.images;
+  GList* images = nullptr;
   if (auto file = resources_.find(name, kResourceIcon)) {
-    Picture p = decodeIco(*file);
-    if (!p.empty()) pb = pixbufOf(p);
+    for (const Picture& p : decodeIcoImages(*file))
+      if (GdkPixbuf* pb = pixbufOf(p)) images = g_list_append(images, pb);
   }
-  icons_.push_back({name, pb});
-  return pb;
+  icons_.push_back({name, images});
+  return images;
 }
 
 std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string&, const std::string&) {
@@ -269,11 +294,14 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
                                                     std::function<void()> onClose) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* ownerWindow = owner ? static_cast<GtkWidget*>(owner->nativeHandle()) : nullptr;
-  GdkPixbuf* pb = o.iconName.empty() ? nullptr : icon(o.iconName);
+  GList* icons = o.iconName.empty() ? nullptr : icon(o.iconName);
   // A form without an icon of its own shows its owner's.
-  if (!pb && ownerWindow) pb = gtk_window_get_icon(GTK_WINDOW(ownerWindow));
-  GtkWidget* title = addTitleBar(GTK_WINDOW(window), o.caption, pb);
-  if (pb) gtk_window_set_icon(GTK_WINDOW(window), pb);
+  GList* owners = !icons && ownerWindow ? gtk_window_get_icon_list(GTK_WINDOW(ownerWindow)) : nullptr;
+  if (owners) icons = owners;
+  GtkWidget* title = addTitleBar(GTK_WINDOW(window), o.caption, icons);
+  // Every size: the desktop picks its own.
+  if (icons) gtk_window_set_icon_list(GTK_WINDOW(window), icons);
+  g_list_free(owners);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "txrx");
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   if (ownerWindow) {
@@ -283,8 +311,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   }
   // The bounds are the outer window's, as on Windows; the client area is
   // what the frame leaves.
-  GtkWidget* client = placeBoxNew(o.bounds.width - 2 * kFrameWidth,
-                                  o.bounds.height - kCaptionHeight - 2 * kFrameWidth);
+  GtkWidget* client = placeBoxNew(px(o.bounds.width - 2 * kFrameWidth),
+                                  px(o.bounds.height - kCaptionHeight - 2 * kFrameWidth));
   gtk_container_add(GTK_CONTAINER(window), client);
   gtk_widget_show(client);
 
@@ -301,6 +329,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   });
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), f);
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), f);
+  g_signal_connect(window, "key-release-event", G_CALLBACK(onKey), f);
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocusOut), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
   if (!ownerWindow) closeOnSignals(window, f);  // the main form
   if (!ownerWindow && el::tracing()) traceFirstShow(window);
@@ -360,6 +390,13 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
   // The field's width is the box's, not the theme's twenty characters.
   GtkWidget* entry = gtk_bin_get_child(GTK_BIN(c));
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+  // As a Windows edit field: the selection shows only while the field has
+  // the focus, so a highlight never marks a control the keyboard left.
+  g_signal_connect(entry, "focus-out-event", G_CALLBACK(+[](GtkWidget* e, GdkEvent*, gpointer) -> gboolean {
+                     gtk_editable_select_region(GTK_EDITABLE(e), 0, 0);
+                     return FALSE;
+                   }),
+                   nullptr);
   auto w = std::make_unique<ComboBox>(c, std::move(onSelect));
   placeControl(*w, parent, o);
   return w;
@@ -368,17 +405,26 @@ std::unique_ptr<el::NativeComboBox> Toolkit::createComboBox(el::NativeWindow& pa
 std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& parent,
                                                           const el::PaintBoxOptions& o,
                                                           std::function<void(el::Canvas&)> onPaint) {
-  GtkWidget* box = placeBoxNew(o.bounds.width, o.bounds.height);
+  GtkWidget* box = placeBoxNew(px(o.bounds.width), px(o.bounds.height));
   auto w = std::make_unique<Native<el::NativeWindow>>(box, "paintbox");
   auto* state = w.get();
-  // Drawn into an image first and copied in one piece, pixel for pixel.
-  setPaint(box, [state, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  // Drawn into an image of the device's pixels first (GTK's scale included,
+  // so nothing is enlarged after) and copied in one piece, pixel for pixel.
+  setPaint(box, [state, box, paint = std::move(onPaint)](cairo_t* cr, int width, int height) {
+    const int gtk = gtk_widget_get_scale_factor(box);
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * gtk, height * gtk);
     if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
       PixelCanvas canvas(img);
-      canvas.fillRect({0, 0, width, height}, state->color_);
-      if (paint) paint(canvas);
+      canvas.fillRect({0, 0, width * gtk, height * gtk}, state->color_);
+      const double factor = deviceScale(gtk);
+      if (paint && factor == 1) paint(canvas);
+      if (paint && factor != 1) {
+        el::ScaledCanvas scaled(canvas, factor);
+        paint(scaled);
+      }
       cairo_surface_mark_dirty(img);
+      // Its pixels are the device's: GTK's scale maps them one to one.
+      cairo_surface_set_device_scale(img, gtk, gtk);
       cairo_set_source_surface(cr, img, 0, 0);
       cairo_paint(cr);
     }
@@ -396,7 +442,9 @@ std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
   return std::make_unique<CairoBitmap>(p);
 }
 
-std::unique_ptr<el::Surface> Toolkit::createSurface(int w, int h) { return createCairoSurface(w, h); }
+std::unique_ptr<el::Surface> Toolkit::createSurface(int w, int h, double scale) {
+  return createCairoSurface(w, h, scale);
+}
 
 namespace {
 gboolean onTimer(gpointer data) {

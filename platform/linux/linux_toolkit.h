@@ -50,7 +50,7 @@ class Toolkit : public el::Toolkit {
                                                    const el::PaintBoxOptions& o,
                                                    std::function<void(el::Canvas&)> onPaint) override;
   std::unique_ptr<el::Bitmap> loadBitmap(const std::string& name) override;
-  std::unique_ptr<el::Surface> createSurface(int w, int h) override;
+  std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override;
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
   int whenIdle(std::function<void()> fn) override;
@@ -61,12 +61,13 @@ class Toolkit : public el::Toolkit {
   void watchInput(int fd, std::function<void()> onReady);
 
  private:
-  GdkPixbuf* icon(const std::string& name);
+  // The icon's images, smallest first; null when the resource is missing.
+  GList* icon(const std::string& name);
 
   el::Resources& resources_;
   struct Icon {
     std::string name;
-    GdkPixbuf* pixbuf;  // null: the resource is missing
+    GList* images;  // of GdkPixbuf, smallest first; null: the resource is missing
   };
   std::vector<Icon> icons_;
   bool quit_ = false;

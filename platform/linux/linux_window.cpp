@@ -6,6 +6,7 @@
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_fonts.h"
 #include "platform/linux/linux_text.h"
+#include "platform/scale.h"
 
 namespace lnx {
 
@@ -172,7 +173,7 @@ Owned::~Owned() {
 }
 
 void Owned::restyle() {
-  std::string rule = "* { " + cssFont(font_) + " color: " + cssColour(textColor_) + ";";
+  std::string rule = "* { " + cssFont(font_, layoutScale()) + " color: " + cssColour(textColor_) + ";";
   if (paintsBackground_) rule += " background-color: " + cssColour(color_) + "; background-image: none;";
   rule += " }";
   if (!css_) css_ = gtk_css_provider_new();
@@ -237,6 +238,11 @@ void Native<Base>::setTooltip(const std::string& text) {
     gtk_widget_trigger_tooltip_query(widget_);
 }
 
+template <class Base>
+double Native<Base>::scale() const {
+  return deviceScale(gtk_widget_get_scale_factor(widget_));
+}
+
 template class Native<el::NativeWindow>;
 template class Native<el::NativeForm>;
 template class Native<el::NativeCheckBox>;
@@ -284,19 +290,51 @@ void Form::activate() {
 // GTK places a client-decorated window by what lies inside its decoration's
 // border, taking the border for a shadow; the program places outer corners.
 void Form::moveTo(int left, int top) {
-  left_ = left + kFrameWidth;
-  top_ = top + kFrameWidth;
+  left_ = px(left) + px(kFrameWidth);
+  top_ = px(top) + px(kFrameWidth);
   gtk_window_move(GTK_WINDOW(widget_), left_, top_);
   moved_ = true;
 }
 
-void Form::enableTabNavigation() {
-  // Tab follows creation order, as on Windows, not GTK's reading order.
-  GList* children = gtk_container_get_children(GTK_CONTAINER(client_));
+namespace {
+// Windows' combo box takes the focus in its field alone; GTK's arrow button
+// would take a stop of its own, which nothing on the screen shows.
+void noFocus(GtkWidget* w, gpointer) {
+  if (GTK_IS_BUTTON(w))
+    gtk_widget_set_can_focus(w, FALSE);
+  else if (GTK_IS_CONTAINER(w) && !GTK_IS_ENTRY(w))
+    gtk_container_forall(GTK_CONTAINER(w), noFocus, nullptr);  // it sits in an inner box
+}
+}  // namespace
+
+void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) {
+  GList* chain = nullptr;
+  for (el::NativeWindow* w : order) {
+    auto* widget = static_cast<GtkWidget*>(w->nativeHandle());
+    if (GTK_IS_COMBO_BOX(widget)) gtk_container_forall(GTK_CONTAINER(widget), noFocus, nullptr);
+    chain = g_list_append(chain, widget);
+  }
+  // Tab follows the given order, not GTK's reading order.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_container_set_focus_chain(GTK_CONTAINER(client_), children);
+  gtk_container_set_focus_chain(GTK_CONTAINER(client_), chain);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  g_list_free(children);
+  g_list_free(chain);
+  cancel_ = cancel ? static_cast<GtkWidget*>(cancel->nativeHandle()) : nullptr;
+}
+
+void Form::focus(el::NativeWindow& control) {
+  // Also before the form shows: it keeps the control as its focus. A combo
+  // box hands the focus on to its field.
+  gtk_widget_grab_focus(static_cast<GtkWidget*>(control.nativeHandle()));
+}
+
+bool Form::escape(bool pressed) {
+  bool repeated = pressed && escapeDown_;
+  escapeDown_ = pressed;
+  if (!cancel_) return false;
+  if (pressed && !repeated && gtk_widget_is_sensitive(cancel_) && gtk_widget_get_visible(cancel_))
+    gtk_button_clicked(GTK_BUTTON(cancel_));
+  return true;
 }
 
 el::Rect Form::bounds() const {
@@ -304,7 +342,9 @@ el::Rect Form::bounds() const {
   if (!w || !gtk_widget_get_visible(widget_)) return bounds_;
   int x = 0, y = 0;
   gdk_window_get_origin(w, &x, &y);
-  return {x, y, gdk_window_get_width(w), gdk_window_get_height(w)};
+  double f = layoutScale();
+  return {el::toLogical(x, f), el::toLogical(y, f), el::toLogical(gdk_window_get_width(w), f),
+          el::toLogical(gdk_window_get_height(w), f)};
 }
 
 // ---------------------------------------------------------------- check box
@@ -316,9 +356,17 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 // ---------------------------------------------------------------- combo box
 
 // The list's model has GtkComboBoxText's two columns: the item's text, and
-// an id this program never uses, which holds the note instead; a second,
-// grey cell shows it beside the text in the list, never in the field.
-constexpr int kNoteColumn = 1;
+// an id this program never uses, which holds the note instead
+// (kComboNoteColumn); a second, grey cell shows it beside the text in the
+// list, never in the field.
+
+namespace {
+// The empty list's hint row is insensitive: greyed, and a menu never lets
+// it be picked.
+void hintCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter*, gpointer hintShown) {
+  g_object_set(cell, "sensitive", !*static_cast<bool*>(hintShown), nullptr);
+}
+}  // namespace
 
 ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
     : Native(combo, "combobox"), onSelect_(std::move(onSelect)) {
@@ -327,7 +375,36 @@ ComboBox::ComboBox(GtkWidget* combo, std::function<void(int)> onSelect)
   GtkCellRenderer* note = gtk_cell_renderer_text_new();
   g_object_set(note, "foreground", "#808080", nullptr);
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), note, FALSE);
-  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), note, "text", kNoteColumn);
+  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), note, "text", kComboNoteColumn);
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+  for (GList* c = cells; c; c = c->next)
+    gtk_cell_layout_set_cell_data_func(GTK_CELL_LAYOUT(combo), GTK_CELL_RENDERER(c->data), hintCell, &hintShown_,
+                                       nullptr);
+  g_list_free(cells);
+}
+
+int ComboBox::rows() const {
+  return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(widget_)), nullptr);
+}
+
+void ComboBox::setEmptyHint(const std::string& text) {
+  hideHint();
+  hint_ = utf8(text);
+  if (rows() == 0) showHint();
+}
+
+void ComboBox::showHint() {
+  if (hint_.empty() || hintShown_) return;
+  hintShown_ = true;
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), hint_.c_str());
+}
+
+void ComboBox::hideHint() {
+  if (!hintShown_) return;
+  g_signal_handler_block(widget_, handler_);
+  gtk_combo_box_text_remove(GTK_COMBO_BOX_TEXT(widget_), 0);
+  g_signal_handler_unblock(widget_, handler_);
+  hintShown_ = false;
 }
 
 void ComboBox::popupShown(GObject* combo, GParamSpec*, gpointer self) {
@@ -339,11 +416,13 @@ void ComboBox::popupShown(GObject* combo, GParamSpec*, gpointer self) {
 }
 
 void ComboBox::removeItem(int index) {
+  if (hintShown_) return;
   // The active row is kept by reference, so the selection stays on its item,
   // and the field keeps its text.
   g_signal_handler_block(widget_, handler_);
   gtk_combo_box_text_remove(GTK_COMBO_BOX_TEXT(widget_), index);
   g_signal_handler_unblock(widget_, handler_);
+  if (rows() == 0) showHint();
 }
 
 void ComboBox::setItemNote(int index, const std::string& note) {
@@ -351,7 +430,7 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
   std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
-  gtk_list_store_set(GTK_LIST_STORE(model), &it, kNoteColumn, shown.c_str(), -1);
+  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {
@@ -359,6 +438,11 @@ void ComboBox::changed(GtkComboBox* combo, gpointer self) {
   // is a selection change.
   int index = gtk_combo_box_get_active(combo);
   auto* box = static_cast<ComboBox*>(self);
+  if (index >= 0 && box->hintShown_) {
+    box->select(-1);  // the empty list's hint is never a selection
+    box->setText("");
+    return;
+  }
   if (index >= 0 && box->onSelect_) box->onSelect_(index);
 }
 
@@ -370,23 +454,25 @@ void ComboBox::setText(const std::string& text) {
 }
 
 void ComboBox::addItem(const std::string& text) {
+  hideHint();
   gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), utf8(text).c_str());
 }
 
-int ComboBox::itemCount() const {
-  GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
-  return gtk_tree_model_iter_n_children(model, nullptr);
+int ComboBox::itemCount() const { return hintShown_ ? 0 : rows(); }
+
+int ComboBox::selectedIndex() const {
+  return hintShown_ ? -1 : gtk_combo_box_get_active(GTK_COMBO_BOX(widget_));
 }
 
-int ComboBox::selectedIndex() const { return gtk_combo_box_get_active(GTK_COMBO_BOX(widget_)); }
-
 void ComboBox::select(int index) {
+  if (hintShown_ && index >= 0) return;
   g_signal_handler_block(widget_, handler_);
   gtk_combo_box_set_active(GTK_COMBO_BOX(widget_), index);
   g_signal_handler_unblock(widget_, handler_);
 }
 
 std::string ComboBox::itemText(int index) const {
+  if (hintShown_) return {};
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return {};
@@ -402,6 +488,8 @@ void ComboBox::clear() {
   gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(widget_));
   gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget_))), "");
   g_signal_handler_unblock(widget_, handler_);
+  hintShown_ = false;
+  showHint();
 }
 
 }  // namespace lnx

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit.h"
 
@@ -28,6 +29,9 @@ GtkWidget* containerOf(el::NativeWindow& w);
 const char* kindOf(GtkWidget* w);
 // The tooltip text a widget of this toolkit shows (UTF-8), or null.
 const char* tooltipOf(GtkWidget* w);
+// A combo box's model column that holds what the list shows beside an
+// item's text (its note, UTF-8, "" for none).
+constexpr int kComboNoteColumn = 1;
 
 // What every wrapper shares.
 class Owned {
@@ -77,6 +81,7 @@ class Native : public Base, public Owned {
     restyle();
   }
   void* nativeHandle() const override { return widget_; }
+  double scale() const override;
 };
 
 class Form : public Native<el::NativeForm> {
@@ -90,8 +95,13 @@ class Form : public Native<el::NativeForm> {
   void activate() override;
   void moveTo(int left, int top) override;
   bool isActive() const override { return gtk_window_is_active(GTK_WINDOW(widget_)); }
-  void enableTabNavigation() override;
+  void setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) override;
+  void focus(el::NativeWindow& control) override;
   el::Rect bounds() const override;
+  // Esc pressed (true) or released (false): a press presses the cancel
+  // button, unless the key was down already (the keyboard repeats it).
+  // True when the form took the key.
+  bool escape(bool pressed);
 
   std::function<void()> onClose;
   bool activateOnMap_ = false;
@@ -99,6 +109,8 @@ class Form : public Native<el::NativeForm> {
  private:
   GtkWidget* client_;
   GtkWidget* title_;
+  GtkWidget* cancel_ = nullptr;
+  bool escapeDown_ = false;
   bool moved_ = false;  // a position to come back to after hide()
   int left_ = 0, top_ = 0;
 };
@@ -123,13 +135,21 @@ class ComboBox : public Native<el::NativeComboBox> {
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
   void onDropDown(std::function<void()> handler) override { onDropDown_ = std::move(handler); }
+  void setEmptyHint(const std::string& text) override;
 
  private:
   static void changed(GtkComboBox* combo, gpointer self);
   static void popupShown(GObject* combo, GParamSpec*, gpointer self);
+  // The hint is the model's one row while the list has no items; the item
+  // calls never count it, and its row is insensitive, so it cannot be picked.
+  void showHint();
+  void hideHint();
+  int rows() const;
   std::function<void(int)> onSelect_;
   std::function<void()> onDropDown_;
   gulong handler_ = 0;
+  std::string hint_;  // UTF-8
+  bool hintShown_ = false;
 };
 
 }  // namespace lnx

@@ -23,8 +23,11 @@ class Win32PortList : public el::PortList {
 
   std::optional<std::vector<el::RegistryValue>> entries() override {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide1251(path_).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-      return std::nullopt;
+    LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide1251(path_).c_str(), 0, KEY_READ, &key);
+    // Windows removes the key with the last serial port: no key, no ports.
+    // A key that is there but cannot be read says nothing of the ports.
+    if (opened == ERROR_FILE_NOT_FOUND) return std::vector<el::RegistryValue>{};
+    if (opened != ERROR_SUCCESS) return std::nullopt;
     DWORD count = 0, longestName = 0;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                          &longestName, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {

@@ -70,13 +70,18 @@ COMMTIMEOUTS timeoutsFor(const el::LineSettings& s) {
   return {MAXDWORD, 0, 0, s.writeTimeoutPerByteMs, s.writeTimeoutConstantMs};
 }
 
-SerialError reasonOf(DWORD code, bool portWasOpen) {
+bool runningUnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+SerialError reasonOf(DWORD code, bool portWasOpen, bool underWine) {
   if (isAnyOf(code, {ERROR_BAD_COMMAND, ERROR_GEN_FAILURE, kNoSuchDevice, ERROR_IO_DEVICE,
                      ERROR_DEVICE_NOT_CONNECTED, ERROR_DEVICE_REMOVED}))
     return SerialError::Removed;
   if (!portWasOpen) {
     if (isAnyOf(code, {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND})) return SerialError::NotFound;
-    // Windows refuses a port another program holds with "access denied".
+    if (code == ERROR_ACCESS_DENIED && underWine) return SerialError::AccessDenied;
     if (isAnyOf(code, {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION})) return SerialError::InUse;
   } else if (isAnyOf(code, {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE,
                             ERROR_NOT_READY})) {
@@ -102,7 +107,7 @@ SerialStatus Win32SerialPort::open(const std::string& name, const el::LineSettin
                          OPEN_EXISTING, FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h_ == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    return {reasonOf(e, false), e};
+    return {reasonOf(e, false, runningUnderWine()), e};
   }
   // The set-up steps on the fresh handle, in order; the first failure closes it.
   DCB dcb{};

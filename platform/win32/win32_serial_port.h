@@ -21,8 +21,13 @@ COMMTIMEOUTS timeoutsFor(const el::LineSettings& s);
 // Why a call failed, from its Windows error code. Some codes mean something
 // else on a port that is open: a pulled USB adapter reports one of them,
 // depending on its driver, and Wine says "not ready" when the
-// pseudo-terminal behind the port has ended.
-el::SerialError reasonOf(DWORD code, bool portWasOpen);
+// pseudo-terminal behind the port has ended. Windows refuses a port another
+// program holds with "access denied"; Wine opens such a port all the same,
+// and says "access denied" for a device the user may not open (outside the
+// dialout group), so under Wine it means no permission.
+el::SerialError reasonOf(DWORD code, bool portWasOpen, bool underWine = false);
+// Whether the program runs under Wine, whose ntdll tells its version.
+bool runningUnderWine();
 
 // The system calls the port makes, the system's own unless a test says
 // otherwise.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/scale.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_text.h"
 
 namespace el {
@@ -16,16 +18,9 @@ COLORREF colorRef(Color c) { return c.isSystem() ? GetSysColor(c.system) : RGB(c
 
 POINT pt(double x, double y) { return {LONG(std::lround(x)), LONG(std::lround(y))}; }
 
-int screenDpiY() {
-  HDC screen = GetDC(nullptr);
-  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
 class GdiSurface : public Surface {
  public:
-  GdiSurface(int w, int h) : w_(w), h_(h), dpi_(screenDpiY()) {
+  GdiSurface(int w, int h, double scale) : w_(w), h_(h), scale_(scale) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -113,7 +108,7 @@ class GdiSurface : public Surface {
     }
     Size t = textSize(text, font, 1);
     if (t.width <= 0 || t.height <= 0) return;
-    GdiSurface glyphs(t.width, t.height);
+    GdiSurface glyphs(t.width, t.height, scale_);
     if (!glyphs.ok()) return;
     const Color paper = Color::hex(0xFFFFFF);
     glyphs.fillRect({0, 0, t.width, t.height}, paper);
@@ -159,17 +154,14 @@ class GdiSurface : public Surface {
   HFONT fontFor(const Font& f) {
     for (const FontEntry& e : fonts_)
       if (e.name == f.name && e.points == f.points) return e.handle;
-    // A negative height asks for the character height on the display.
-    int height = (f.points * dpi_ + 36) / 72;
-    HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, win32::wide1251(f.name).c_str());
+    // The font's height on the display; the drawing's enlargement comes after.
+    HFONT font = win32::createFont(f.name, fontPixelsAt(f.points, scale_), NONANTIALIASED_QUALITY);
     fonts_.push_back({f.name, f.points, font});
     return font;
   }
 
   int w_, h_;
-  int dpi_;
+  double scale_;  // the display's, for the fonts
   HDC dc_ = nullptr;
   HBITMAP bmp_ = nullptr;
   uint32_t* bits_ = nullptr;
@@ -185,8 +177,8 @@ class GdiSurface : public Surface {
 
 }  // namespace
 
-std::unique_ptr<Surface> createWin32Surface(int width, int height) {
-  auto s = std::make_unique<GdiSurface>(width, height);
+std::unique_ptr<Surface> createWin32Surface(int width, int height, double scale) {
+  auto s = std::make_unique<GdiSurface>(width, height, scale);
   if (!s->ok()) return nullptr;
   return s;
 }

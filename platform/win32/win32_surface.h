@@ -8,7 +8,8 @@
 
 namespace el {
 
-// Null when the DIB section cannot be made.
-std::unique_ptr<Surface> createWin32Surface(int width, int height);
+// Null when the DIB section cannot be made. Its text takes the display's
+// fonts at this scale factor.
+std::unique_ptr<Surface> createWin32Surface(int width, int height, double scale);
 
 }  // namespace el

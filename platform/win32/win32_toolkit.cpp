@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "platform/scale.h"
 #include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
 #include "platform/trace.h"
 
@@ -41,7 +43,9 @@ Toolkit::~Toolkit() {
 }
 
 el::Size Toolkit::screenSize() const {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // In logical pixels, as the forms are placed.
+  double f = el::scaleForDpi(systemDpi());
+  return {el::toLogical(GetSystemMetrics(SM_CXSCREEN), f), el::toLogical(GetSystemMetrics(SM_CYSCREEN), f)};
 }
 
 std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
@@ -51,20 +55,22 @@ std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
   return s;
 }
 
-HICON Toolkit::icon(const std::string& name, bool big, HWND owner) {
+HICON Toolkit::icon(const std::string& name, bool big, HWND owner, int dpi) {
   HICON h = nullptr;
   if (!name.empty()) {
     // The same spelling finds it again (another spelling loads a copy).
-    auto known = std::find_if(icons_.begin(), icons_.end(),
-                              [&](const Icon& i) { return i.big == big && i.name == name; });
+    auto known = std::find_if(icons_.begin(), icons_.end(), [&](const Icon& i) {
+      return i.big == big && i.dpi == dpi && i.name == name;
+    });
     if (known != icons_.end()) {
       h = known->handle;
     } else {
-      int cx = GetSystemMetrics(big ? SM_CXICON : SM_CXSMICON);
-      int cy = GetSystemMetrics(big ? SM_CYICON : SM_CYSMICON);
+      // The system's size for the resolution; the icon picks its nearest image.
+      int cx = metricForDpi(big ? SM_CXICON : SM_CXSMICON, dpi);
+      int cy = metricForDpi(big ? SM_CYICON : SM_CYSMICON, dpi);
       // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
       h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
-      icons_.push_back({name, big, h});
+      icons_.push_back({name, big, dpi, h});
     }
   }
   // A form without an icon of its own shows its owner's.
@@ -83,8 +89,9 @@ std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& ca
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -32000, -32000, 0,
                            0, nullptr, nullptr, instance_, nullptr);
   attach(h, s.get());
-  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(iconName, true, nullptr)));
-  SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(iconName, false, nullptr)));
+  int dpi = systemDpi();
+  SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(iconName, true, nullptr, dpi)));
+  SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(iconName, false, nullptr, dpi)));
   appWindow_ = h;
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = {-32000, -32000, 0, 0};
@@ -98,27 +105,39 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                                                     std::function<void()> onClose) {
   auto s = newState(o.color);
   s->onClick = std::move(onClose);
+  s->logical = o.bounds;
+  s->font = o.font;
+  s->iconName = o.iconName;
+  // Made at the system's resolution; placed on another monitor, it is laid
+  // out again for that one's (Form::moveTo, WM_DPICHANGED).
+  s->dpi = systemDpi();
+  double f = el::scaleForDpi(s->dpi);
   HWND ownerWindow = owner ? handleOf(*owner) : nullptr;
   // A dialog frame: caption and close box, no sizing border, no min/max box.
-  HWND h = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kFormClass,
-                           wide1251(o.caption).c_str(),
-                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                           o.bounds.left, o.bounds.top, o.bounds.width, o.bounds.height,
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  // At 96 DPI the outer size is the schema's, as it always was.
+  SIZE size = f == 1 ? SIZE{o.bounds.width, o.bounds.height} : formSizeForDpi(o.bounds, style, exStyle, s->dpi);
+  HWND h = CreateWindowExW(exStyle, kFormClass, wide1251(o.caption).c_str(), style,
+                           el::toDevice(o.bounds.left, f), el::toDevice(o.bounds.top, f), size.cx, size.cy,
                            ownerWindow, nullptr, instance_, nullptr);
   attach(h, s.get());
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
+  if (f != 1) fitClientArea(h, *s);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, s->dpi)), FALSE);
   if (ownerWindow && ownerWindow == appWindow_) {
     if (WindowState* app = stateOf(appWindow_)) app->mainForm = h;
   }
-  auto f = std::make_unique<Form>(std::move(s));
-  f->bounds_ = o.bounds;
-  // The icons are set when the form is first shown: one that stays hidden
-  // (the help window until it is asked for) costs none.
-  f->beforeFirstShow = [this, h, name = o.iconName, ownerWindow] {
-    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(name, true, ownerWindow)));
-    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(name, false, ownerWindow)));
+  WindowState* state = s.get();
+  auto form = std::make_unique<Form>(std::move(s));
+  form->bounds_ = o.bounds;
+  // The icons are set when the form is first shown, at the resolution it has
+  // then: one that stays hidden (the help window until it is asked for)
+  // costs none.
+  form->beforeFirstShow = [this, h, state, name = o.iconName, ownerWindow] {
+    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(name, true, ownerWindow, state->dpi)));
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(name, false, ownerWindow, state->dpi)));
   };
-  return f;
+  return form;
 }
 
 HWND Toolkit::createChild(el::NativeWindow& parent, const wchar_t* windowClass,
@@ -127,12 +146,19 @@ HWND Toolkit::createChild(el::NativeWindow& parent, const wchar_t* windowClass,
   style |= WS_CHILD;
   if (o.visible) style |= WS_VISIBLE;
   if (!o.enabled) style |= WS_DISABLED;
+  state.logical = o.bounds;
+  state.font = o.font;
+  state.dropDown = height - o.bounds.height;
+  HWND parentWindow = handleOf(parent);
+  int dpi = dpiOf(parentWindow);
+  double f = el::scaleForDpi(dpi);
+  el::Rect d = el::toDevice(o.bounds, f);
   // Children are created at the bottom of the Z order, so Tab follows creation order.
-  HWND h = CreateWindowExW(exStyle, windowClass, wide1251(text).c_str(), style, o.bounds.left,
-                           o.bounds.top, o.bounds.width, height, handleOf(parent),
+  HWND h = CreateWindowExW(exStyle, windowClass, wide1251(text).c_str(), style, d.left, d.top,
+                           d.width, el::toDevice(height, f), parentWindow,
                            reinterpret_cast<HMENU>(INT_PTR(nextControlId_++)), instance_, nullptr);
   attach(h, &state);
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font)), FALSE);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, dpi)), FALSE);
   return h;
 }
 
@@ -271,6 +297,18 @@ void Toolkit::tick(UINT_PTR id) {
 }
 
 void Toolkit::runMessageLoop() {
+  auto dispatch = [](MSG& msg) {
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    WindowState* form = root ? stateOf(root) : nullptr;
+    if (form && form->tabNavigation) {
+      // A held Esc would press the cancel button at the keyboard's repeat
+      // rate; only the first press counts (bit 30: the key was down before).
+      if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && (msg.lParam & (1L << 30))) return;
+      if (IsDialogMessageW(root, &msg)) return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  };
   MSG msg;
   // For the start-up trace: the first time the queue is empty, every window
   // shown has painted (WM_PAINT comes only when nothing else is queued).
@@ -281,11 +319,15 @@ void Toolkit::runMessageLoop() {
       awaitingIdle = false;
     }
     if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    WindowState* form = root ? stateOf(root) : nullptr;
-    if (form && form->tabNavigation && IsDialogMessageW(root, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    // A timer's message comes only when no input or painting waits. Wine
+    // may hand it out before it has fetched the input that came while the
+    // last tick held the thread: take that input, and its painting, first,
+    // as Windows does, so a click is never kept waiting for a second tick.
+    if (msg.message == WM_TIMER) {
+      MSG first;
+      while (PeekMessageW(&first, nullptr, 0, 0, PM_REMOVE | PM_QS_INPUT | PM_QS_PAINT)) dispatch(first);
+    }
+    dispatch(msg);
   }
   // The loop's end takes every window down with the application window that
   // owns them all, before the schemas are destroyed.

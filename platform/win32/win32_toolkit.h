@@ -42,8 +42,8 @@ class Toolkit : public el::Toolkit {
                                                    const el::PaintBoxOptions& o,
                                                    std::function<void(el::Canvas&)> onPaint) override;
   std::unique_ptr<el::Bitmap> loadBitmap(const std::string& name) override;
-  std::unique_ptr<el::Surface> createSurface(int w, int h) override {
-    return el::createWin32Surface(w, h);
+  std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override {
+    return el::createWin32Surface(w, h, scale);
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
@@ -60,7 +60,7 @@ class Toolkit : public el::Toolkit {
   HWND createChild(el::NativeWindow& parent, const wchar_t* windowClass, const std::string& text,
                    DWORD style, DWORD exStyle, const el::ControlOptions& o, int height,
                    WindowState& state);
-  HICON icon(const std::string& name, bool big, HWND owner);
+  HICON icon(const std::string& name, bool big, HWND owner, int dpi);
 
   HINSTANCE instance_;
   Fonts fonts_;
@@ -68,9 +68,10 @@ class Toolkit : public el::Toolkit {
   struct Icon {
     std::string name;
     bool big;
+    int dpi;
     HICON handle;  // null: the module has no such icon
   };
-  std::vector<Icon> icons_;  // each name and size loaded once, shared by the forms
+  std::vector<Icon> icons_;  // each name, size and resolution loaded once, shared by the forms
   HWND appWindow_ = nullptr;
   HWND timerWindow_ = nullptr;
   struct TimerEntry {

@@ -8,7 +8,12 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/look.h"
+#include "platform/scale.h"
+#include "platform/scaled_canvas.h"
 #include "platform/win32/win32_canvas.h"
+#include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_text.h"
 
@@ -24,7 +29,12 @@ const wchar_t kStateProp[] = L"TxRxFinder.State";
 constexpr UINT kActivateMainForm = WM_APP + 1;
 
 // Text colour of every control: the program's fonts are all black.
-constexpr COLORREF kTextColor = RGB(0, 0, 0);
+constexpr el::Color kTextColor = el::Color::hex(0x000000);
+
+// Tooltips are Tahoma 8 pt, as the system's own.
+const el::Font kTooltipFont{"Tahoma", 8};
+
+double scaleOf(HWND hwnd) { return el::scaleForDpi(dpiOf(hwnd)); }
 
 void detach(HWND hwnd) {
   if (WindowState* s = stateOf(hwnd)) s->hwnd = nullptr;
@@ -37,6 +47,11 @@ WindowState* colorStateOf(HWND control, HWND form) {
   if (WindowState* s = stateOf(control)) return s;
   HWND parent = GetParent(control);
   return parent && parent != form ? stateOf(parent) : nullptr;
+}
+
+// The brush of a background colour: the window's own, or the system's.
+HBRUSH brushFor(const WindowState& s, el::Color background) {
+  return background == s.color || !background.isSystem() ? s.brush : GetSysColorBrush(background.system);
 }
 
 // What a combo box's list shows for an item: its text and, when it has a
@@ -64,14 +79,16 @@ WideText comboItemText(HWND combo, UINT item) {
 // draws it, then the note in grey.
 void drawComboItem(const DRAWITEMSTRUCT& d, const WindowState& s) {
   HDC dc = d.hDC;
-  bool selected = (d.itemState & ODS_SELECTED) != 0;
+  bool hint = s.hintShown && d.itemID == 0;  // the empty list's grey line: never highlighted
+  bool selected = (d.itemState & ODS_SELECTED) != 0 && !hint;
   FillRect(dc, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   if (d.itemID == UINT(-1)) return;
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(d.hwndItem, WM_GETFONT, 0, 0)));
   int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldColor = SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  COLORREF oldColor =
+      SetTextColor(dc, GetSysColor(hint ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT r = d.rcItem;
-  r.left += 2;
+  r.left += el::toDevice(2, scaleOf(d.hwndItem));
   const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
   WideText name = comboItemText(d.hwndItem, d.itemID);
   DrawTextW(dc, name.c_str(), int(name.size()), &r, flags);
@@ -99,13 +116,15 @@ void fitDroppedList(HWND combo, const WindowState& s) {
   int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     WideText note = noteText(s, UINT(i));
-    if (!note.size()) continue;
+    if (!note.size() && !s.hintShown) continue;
     WideText name = comboItemText(combo, UINT(i));
     SIZE a{}, b{};
     GetTextExtentPoint32W(dc, name.c_str(), int(name.size()), &a);
-    GetTextExtentPoint32W(dc, note.c_str(), int(note.size()), &b);
+    if (note.size()) GetTextExtentPoint32W(dc, note.c_str(), int(note.size()), &b);
     // The item's margins and room for a scroll bar.
-    width = std::max<int>(width, a.cx + b.cx + 8 + GetSystemMetrics(SM_CXVSCROLL));
+    int dpi = dpiOf(combo);
+    width = std::max<int>(width, a.cx + b.cx + el::toDevice(8, el::scaleForDpi(dpi)) +
+                                     metricForDpi(SM_CXVSCROLL, dpi));
   }
   SelectObject(dc, oldFont);
   ReleaseDC(combo, dc);
@@ -153,12 +172,22 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (s->onClick) s->onClick();
       return 0;
     case WM_COMMAND: {
-      WindowState* c = lp ? stateOf(reinterpret_cast<HWND>(lp)) : nullptr;
+      // Esc comes from the dialog manager as the command of the control
+      // numbered IDCANCEL (Form::setKeyboard), which it names or not.
+      HWND from = reinterpret_cast<HWND>(lp);
+      if (!from && LOWORD(wp) == IDCANCEL) from = GetDlgItem(hwnd, IDCANCEL);
+      if (from && LOWORD(wp) == IDCANCEL && !IsWindowEnabled(from)) return 0;
+      WindowState* c = from ? stateOf(from) : nullptr;
       if (!c) return 0;
       WORD code = HIWORD(wp);
       if (code == BN_CLICKED && c->onClick) c->onClick();
-      if (code == CBN_SELCHANGE && c->onSelect)
+      if (code == CBN_SELCHANGE && c->hintShown) {
+        // The empty list's hint is never a selection.
+        SendMessageW(c->hwnd, CB_SETCURSEL, WPARAM(-1), 0);
+        SetWindowTextW(c->hwnd, L"");
+      } else if (code == CBN_SELCHANGE && c->onSelect) {
         c->onSelect(int(SendMessageW(c->hwnd, CB_GETCURSEL, 0, 0)));
+      }
       if (code == CBN_DROPDOWN) {
         // Sent before the list is measured and shown: it may still change.
         if (c->onDropDown) c->onDropDown();
@@ -180,16 +209,35 @@ LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       WindowState* c = colorStateOf(reinterpret_cast<HWND>(lp), hwnd);
       if (!c || !c->brush) break;
       HDC dc = reinterpret_cast<HDC>(wp);
-      SetTextColor(dc, c->hasTextColor ? colorRef(c->textColor) : kTextColor);
-      SetBkColor(dc, colorRef(c->color));
-      return reinterpret_cast<LRESULT>(c->brush);
+      el::ShownColours shown = el::shownColours(c->color, c->hasTextColor ? c->textColor : kTextColor,
+                                                highContrast());
+      SetTextColor(dc, colorRef(shown.text));
+      SetBkColor(dc, colorRef(shown.background));
+      return reinterpret_cast<LRESULT>(brushFor(*c, shown.background));
     }
     case WM_ERASEBKGND: {
       RECT rc;
       GetClientRect(hwnd, &rc);
-      FillRect(reinterpret_cast<HDC>(wp), &rc, s->brush);
+      el::ShownColours shown = el::shownColours(s->color, kTextColor, highContrast());
+      FillRect(reinterpret_cast<HDC>(wp), &rc, brushFor(*s, shown.background));
       return 1;
     }
+    case WM_DPICHANGED:
+      // Moved onto a monitor of another resolution (per-monitor awareness):
+      // the same window, its sizes and fonts in the new device pixels.
+      layOutForDpi(hwnd, LOWORD(wp), reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      // High contrast switched on or off, or another scheme: the controls
+      // learn of it and everything is drawn again in the colours now due.
+      if (msg == WM_SYSCOLORCHANGE)
+        EnumChildWindows(hwnd, [](HWND child, LPARAM) -> BOOL {
+          SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+          return TRUE;
+        }, 0);
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+      break;
     case WM_ACTIVATE:
       // Like a dialog: the focus goes back to the control that had it.
       if (LOWORD(wp) == WA_INACTIVE) {
@@ -222,7 +270,13 @@ void paint(HWND hwnd, WindowState& s) {
     HGDIOBJ old = SelectObject(mem, buffer);
     FillRect(mem, &rc, s.brush);
     GdiCanvas canvas(mem);
-    if (s.onPaint) s.onPaint(canvas);
+    // On a scaled display the element still draws in its logical pixels.
+    double factor = scaleOf(hwnd);
+    if (s.onPaint && factor == 1) s.onPaint(canvas);
+    if (s.onPaint && factor != 1) {
+      el::ScaledCanvas scaled(canvas, factor);
+      s.onPaint(scaled);
+    }
     BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteObject(buffer);
@@ -261,6 +315,8 @@ void WindowState::setColor(el::Color c) {
 
 WindowState::~WindowState() {
   if (ownBrush && brush) DeleteObject(brush);
+  for (HICON icon : scaledIcons)
+    if (icon) DestroyIcon(icon);
 }
 
 WindowState* stateOf(HWND hwnd) { return static_cast<WindowState*>(GetPropW(hwnd, kStateProp)); }
@@ -384,9 +440,11 @@ void Owned::setTooltipText(const std::string& text) {
     }
     SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
     SendMessageW(s_->tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(5000, 0));
+    // A long failure text wraps at its blanks instead of running off the screen.
+    SendMessageW(s_->tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
     if (s_->fonts)
       SendMessageW(s_->tooltip, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(s_->fonts->get(el::Font{"Tahoma", 8})), FALSE);
+                   reinterpret_cast<WPARAM>(s_->fonts->get(kTooltipFont, dpiOf(tool))), FALSE);
     return;
   }
   for (HWND part : parts) {
@@ -398,6 +456,11 @@ void Owned::setTooltipText(const std::string& text) {
     ti.lpszText = wide.data();
     SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
+}
+
+template <class Base>
+double Native<Base>::scale() const {
+  return scaleOf(s_->hwnd);
 }
 
 template <class Base>
@@ -432,7 +495,42 @@ void Form::activate() {
 }
 
 void Form::moveTo(int left, int top) {
-  SetWindowPos(s_->hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  double f = el::scaleForDpi(s_->dpi);
+  SetWindowPos(s_->hwnd, nullptr, el::toDevice(left, f), el::toDevice(top, f), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Placed on a monitor of another resolution than the one it was made for.
+  int dpi = windowDpi(s_->hwnd);
+  if (dpi != s_->dpi) layOutForDpi(s_->hwnd, dpi, nullptr);
+}
+
+void Form::setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) {
+  s_->tabNavigation = true;
+  // The dialog manager walks the tab stops in Z order: the listed controls
+  // go to the top in their order, and only they are tab stops.
+  for (HWND c = GetWindow(s_->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    SetWindowLongPtrW(c, GWL_STYLE, GetWindowLongPtrW(c, GWL_STYLE) & ~LONG_PTR(WS_TABSTOP));
+  HWND after = HWND_TOP;
+  for (el::NativeWindow* w : order) {
+    HWND h = handleOf(*w);
+    SetWindowLongPtrW(h, GWL_STYLE, GetWindowLongPtrW(h, GWL_STYLE) | WS_TABSTOP);
+    SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = h;
+  }
+  // And it takes Esc for the control numbered IDCANCEL.
+  if (cancel) SetWindowLongPtrW(handleOf(*cancel), GWLP_ID, IDCANCEL);
+}
+
+void Form::focus(el::NativeWindow& control) {
+  HWND h = handleOf(control);
+  s_->lastFocus = h;  // what WM_ACTIVATE gives the focus to
+  // A push button becomes the default one, which Enter presses, as when
+  // the dialog manager's Tab brings the focus to it.
+  if (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) {
+    for (HWND c = GetWindow(s_->hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (SendMessageW(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) SendMessageW(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendMessageW(h, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
+  if (GetActiveWindow() == s_->hwnd) SetFocus(h);
 }
 
 bool Form::isActive() const { return s_->hwnd && GetActiveWindow() == s_->hwnd; }
@@ -440,7 +538,9 @@ bool Form::isActive() const { return s_->hwnd && GetActiveWindow() == s_->hwnd; 
 el::Rect Form::bounds() const {
   RECT r;
   if (!s_->hwnd || !GetWindowRect(s_->hwnd, &r)) return bounds_;
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  double f = el::scaleForDpi(s_->dpi);
+  return {el::toLogical(r.left, f), el::toLogical(r.top, f), el::toLogical(r.right - r.left, f),
+          el::toLogical(r.bottom - r.top, f)};
 }
 
 bool CheckBox::checked() const {
@@ -451,12 +551,34 @@ void CheckBox::setChecked(bool on) {
   SendMessageW(s_->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void ComboBox::setEmptyHint(const std::string& text) {
+  hideHint();
+  s_->hint = text;
+  if (itemCount() == 0) showHint();
+}
+
+void ComboBox::showHint() {
+  if (s_->hint.empty() || s_->hintShown) return;
+  SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(s_->hint).c_str()));
+  s_->notes.assign(1, std::string());
+  s_->hintShown = true;
+}
+
+void ComboBox::hideHint() {
+  if (!s_->hintShown) return;
+  s_->hintShown = false;
+  SendMessageW(s_->hwnd, CB_DELETESTRING, 0, 0);
+  s_->notes.clear();
+}
+
 void ComboBox::addItem(const std::string& text) {
+  hideHint();
   LRESULT i = SendMessageW(s_->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide1251(text).c_str()));
   if (i >= 0 && size_t(i) <= s_->notes.size()) s_->notes.insert(s_->notes.begin() + i, std::string());
 }
 
 void ComboBox::removeItem(int index) {
+  if (s_->hintShown) return;
   HWND h = s_->hwnd;
   int selected = selectedIndex();
   WideText edit = windowText(h);
@@ -467,6 +589,7 @@ void ComboBox::removeItem(int index) {
   int wanted = selected == index ? -1 : selected > index ? selected - 1 : selected;
   if (selectedIndex() != wanted) SendMessageW(h, CB_SETCURSEL, WPARAM(wanted), 0);
   if (wcscmp(windowText(h).c_str(), edit.c_str()) != 0) SetWindowTextW(h, edit.c_str());
+  if (itemCount() == 0) showHint();
 }
 
 void ComboBox::setItemNote(int index, const std::string& note) {
@@ -499,18 +622,23 @@ void matchStandardComboHeights(HWND combo) {
 }
 
 int ComboBox::itemCount() const {
+  if (s_->hintShown) return 0;
   LRESULT n = SendMessageW(s_->hwnd, CB_GETCOUNT, 0, 0);
   return n == CB_ERR ? 0 : int(n);
 }
 
 int ComboBox::selectedIndex() const {
+  if (s_->hintShown) return -1;
   LRESULT i = SendMessageW(s_->hwnd, CB_GETCURSEL, 0, 0);
   return i == CB_ERR ? -1 : int(i);
 }
 
-void ComboBox::select(int index) { SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0); }
+void ComboBox::select(int index) {
+  if (!s_->hintShown) SendMessageW(s_->hwnd, CB_SETCURSEL, WPARAM(index), 0);
+}
 
 std::string ComboBox::itemText(int index) const {
+  if (s_->hintShown) return {};
   WideText text = comboItemText(s_->hwnd, UINT(index));
   return from1251Wide(text.c_str(), wcslen(text.c_str()));
 }
@@ -518,25 +646,130 @@ std::string ComboBox::itemText(int index) const {
 void ComboBox::clear() {
   SendMessageW(s_->hwnd, CB_RESETCONTENT, 0, 0);
   s_->notes.clear();
+  s_->hintShown = false;
+  showHint();
 }
 
 Fonts::~Fonts() {
   for (Entry& e : fonts_) DeleteObject(e.handle);
 }
 
-HFONT Fonts::get(const el::Font& font) {
+HFONT Fonts::get(const el::Font& font, int dpi) {
   for (Entry& e : fonts_)
-    if (e.name == font.name && e.points == font.points) return e.handle;
-  HDC screen = GetDC(nullptr);
-  int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  // A negative height asks for the character height, without internal leading.
-  HFONT handle = CreateFontW(-el::fontHeightPixels(font.points, dpiY), 0, 0, 0, FW_NORMAL, FALSE,
-                             FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             wide1251(font.name).c_str());
-  fonts_.push_back({font.name, font.points, handle});
+    if (e.name == font.name && e.points == font.points && e.dpi == dpi) return e.handle;
+  HFONT handle = createFont(font.name, el::fontPixelsAt(font.points, el::scaleForDpi(dpi)));
+  fonts_.push_back({font.name, font.points, dpi, handle});
   return handle;
+}
+
+int dpiOf(HWND hwnd) {
+  HWND root = hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+  WindowState* s = root ? stateOf(root) : nullptr;
+  return s ? s->dpi : systemDpi();
+}
+
+SIZE formSizeForDpi(const el::Rect& logical, DWORD style, DWORD exStyle, int dpi) {
+  // The client area keeps its logical size; the frame is the system's at
+  // that resolution (a title bar is not simply scaled).
+  RECT at96 = frameForDpi(style, exStyle, 96), frame = frameForDpi(style, exStyle, dpi);
+  double f = el::scaleForDpi(dpi);
+  int clientW = logical.width - (at96.right - at96.left), clientH = logical.height - (at96.bottom - at96.top);
+  return {el::toDevice(clientW, f) + frame.right - frame.left, el::toDevice(clientH, f) + frame.bottom - frame.top};
+}
+
+// The frame a system draws may differ from what it says it is: the outer
+// size is corrected until the client area is right.
+void fitClientArea(HWND form, const WindowState& s) {
+  RECT at96 = frameForDpi(DWORD(GetWindowLongPtrW(form, GWL_STYLE)),
+                          DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)), 96);
+  double f = el::scaleForDpi(s.dpi);
+  int wantW = el::toDevice(s.logical.width - (at96.right - at96.left), f);
+  int wantH = el::toDevice(s.logical.height - (at96.bottom - at96.top), f);
+  RECT client, outer;
+  GetClientRect(form, &client);
+  GetWindowRect(form, &outer);
+  int dw = wantW - client.right, dh = wantH - client.bottom;
+  if (dw || dh)
+    SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+struct Relayout {
+  HWND form;
+  int dpi;
+};
+
+BOOL CALLBACK layOutChild(HWND child, LPARAM lp) {
+  const auto& r = *reinterpret_cast<const Relayout*>(lp);
+  WindowState* s = stateOf(child);
+  if (!s || !s->fonts) return TRUE;  // a part of a control: the control moves it
+  double f = el::scaleForDpi(r.dpi);
+  el::Rect d = el::toDevice(s->logical, f);
+  SetWindowPos(child, nullptr, d.left, d.top, d.width, el::toDevice(s->logical.height + s->dropDown, f),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(s->fonts->get(s->font, r.dpi)), FALSE);
+  wchar_t cls[16] = L"";
+  GetClassNameW(child, cls, 16);
+  if (!lstrcmpiW(cls, WC_COMBOBOXW)) matchStandardComboHeights(child);
+  if (s->tooltip) {
+    SendMessageW(s->tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(s->fonts->get(kTooltipFont, r.dpi)), FALSE);
+    HWND parts[2] = {child, GetWindow(child, GW_CHILD)};
+    for (HWND part : parts) {
+      if (!part) continue;
+      TTTOOLINFOW ti{};
+      ti.cbSize = TTTOOLINFOW_V2_SIZE;
+      ti.hwnd = part;
+      ti.uId = 1;
+      GetClientRect(part, &ti.rect);
+      SendMessageW(s->tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  return TRUE;
+}
+
+// The icon's image nearest the system's sizes at the form's resolution; a
+// form without an icon of its own takes its owner's, as when it was made.
+void setIconsForDpi(HWND form, WindowState& s) {
+  const int kinds[2] = {ICON_BIG, ICON_SMALL};
+  for (int i = 0; i < 2; ++i) {
+    HICON icon = nullptr;
+    if (!s.iconName.empty()) {
+      bool big = kinds[i] == ICON_BIG;
+      icon = static_cast<HICON>(LoadImageW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form, GWLP_HINSTANCE)),
+                                           wide1251(s.iconName).c_str(), IMAGE_ICON,
+                                           metricForDpi(big ? SM_CXICON : SM_CXSMICON, s.dpi),
+                                           metricForDpi(big ? SM_CYICON : SM_CYSMICON, s.dpi), 0));
+    } else if (HWND owner = GetWindow(form, GW_OWNER)) {
+      SendMessageW(form, WM_SETICON, WPARAM(kinds[i]), SendMessageW(owner, WM_GETICON, WPARAM(kinds[i]), 0));
+      continue;
+    }
+    if (!icon) continue;
+    SendMessageW(form, WM_SETICON, WPARAM(kinds[i]), reinterpret_cast<LPARAM>(icon));
+    if (s.scaledIcons[i]) DestroyIcon(s.scaledIcons[i]);
+    s.scaledIcons[i] = icon;
+  }
+}
+
+}  // namespace
+
+void layOutForDpi(HWND form, int dpi, const RECT* at) {
+  WindowState* s = stateOf(form);
+  if (!s || dpi <= 0) return;
+  s->dpi = dpi;
+  RECT now;
+  GetWindowRect(form, &now);
+  SIZE size = formSizeForDpi(s->logical, DWORD(GetWindowLongPtrW(form, GWL_STYLE)),
+                             DWORD(GetWindowLongPtrW(form, GWL_EXSTYLE)), dpi);
+  SetWindowPos(form, nullptr, at ? at->left : now.left, at ? at->top : now.top, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  fitClientArea(form, *s);
+  if (s->fonts) SendMessageW(form, WM_SETFONT, reinterpret_cast<WPARAM>(s->fonts->get(s->font, dpi)), FALSE);
+  setIconsForDpi(form, *s);
+  Relayout r{form, dpi};
+  EnumChildWindows(form, layOutChild, reinterpret_cast<LPARAM>(&r));
+  RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 }  // namespace win32

@@ -28,6 +28,8 @@ struct WindowState {
   std::function<void(int)> onSelect;   // combo box
   std::function<void()> onDropDown;    // combo box: its list is about to show
   std::vector<std::string> notes;      // combo box: one per item, drawn beside it
+  std::string hint;                    // combo box: its empty list's grey line
+  bool hintShown = false;              // combo box: that line is its one list entry
   DeviceNotices* devices = nullptr;    // application window: where its device notices go
   std::function<void(el::Canvas&)> onPaint;  // paint box
   bool passMouse = false;      // paint box that takes no input
@@ -36,6 +38,15 @@ struct WindowState {
   HWND mainForm = nullptr;     // application window: the form it stands for
   HWND tooltip = nullptr;
   Fonts* fonts = nullptr;
+  // Where the schema puts it, in logical pixels (a control's in its parent's
+  // client area, a form's outer rectangle), and in which font: what is laid
+  // out again when the resolution changes.
+  el::Rect logical;
+  el::Font font;
+  int dropDown = 0;  // combo box: how far its list drops below the field, logical
+  int dpi = 96;      // form: the resolution it is laid out for
+  std::string iconName;          // form: its icon resource, or empty for its owner's
+  HICON scaledIcons[2] = {};     // form: big and small icons loaded for a later resolution
 
   void setColor(el::Color c);
   ~WindowState();
@@ -43,6 +54,18 @@ struct WindowState {
 
 WindowState* stateOf(HWND hwnd);
 void attach(HWND hwnd, WindowState* state);
+
+// The resolution a window is laid out for: its form's.
+int dpiOf(HWND hwnd);
+// Lays a form and all its controls out for a new resolution: sizes,
+// positions, fonts and icons, at `at` (the system's suggestion) when given.
+void layOutForDpi(HWND form, int dpi, const RECT* at);
+// The outer size that gives a form of these styles the client area its
+// logical outer size has at 96 DPI, at `dpi`.
+SIZE formSizeForDpi(const el::Rect& logical, DWORD style, DWORD exStyle, int dpi);
+// Corrects a form's outer size until its client area is the logical one's
+// at its resolution.
+void fitClientArea(HWND form, const WindowState& s);
 
 // Registers the program's window classes once.
 void registerClasses(HINSTANCE instance);
@@ -86,6 +109,7 @@ class Native : public Base, public Owned {
   void setColor(el::Color c) override;
   void setTextColor(el::Color c) override;
   void* nativeHandle() const override { return s_->hwnd; }
+  double scale() const override;
 };
 
 class Form : public Native<el::NativeForm> {
@@ -98,7 +122,8 @@ class Form : public Native<el::NativeForm> {
   void activate() override;
   void moveTo(int left, int top) override;
   bool isActive() const override;
-  void enableTabNavigation() override { s_->tabNavigation = true; }
+  void setKeyboard(const std::vector<el::NativeWindow*>& order, el::NativeWindow* cancel) override;
+  void focus(el::NativeWindow& control) override;
   el::Rect bounds() const override;
 };
 
@@ -121,22 +146,31 @@ class ComboBox : public Native<el::NativeComboBox> {
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
   void onDropDown(std::function<void()> handler) override { s_->onDropDown = std::move(handler); }
+  void setEmptyHint(const std::string& text) override;
+
+ private:
+  // The hint is an entry of the list while it has no items, which the
+  // wrapper's item calls never count.
+  void showHint();
+  void hideHint();
 };
 
 // Gives an owner-drawn combo box the heights a standard one has with its
 // font, so that drawing its own items changes nothing of its looks.
 void matchStandardComboHeights(HWND combo);
 
-// Fonts by name and point size, made once and kept for the program's life.
+// Fonts by name, point size and resolution, made once and kept for the
+// program's life.
 class Fonts {
  public:
   ~Fonts();
-  HFONT get(const el::Font& font);
+  HFONT get(const el::Font& font, int dpi);
 
  private:
   struct Entry {
     std::string name;
     int points;
+    int dpi;
     HFONT handle;
   };
   std::vector<Entry> fonts_;

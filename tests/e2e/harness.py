@@ -19,6 +19,7 @@ Measured under Wine 8 with Managed=N (no window manager, Wine draws the frames):
   is only fully known by reading it back: see Wine.listed_ports().
 """
 
+import contextlib
 import json
 import os
 import re
@@ -338,16 +339,37 @@ class Window:
         return self.display.screenshot().crop(g.x, g.y, g.width, g.height)
 
     def settled_screenshot(self, timeout=10):
-        """A screenshot of the window once two taken in a row agree (painting has finished)."""
+        """A screenshot of the window once two taken in a row agree (painting has
+        finished), but for a text caret's blink: the port box's field may have
+        the focus, and its caret comes and goes in a column of a pixel or two."""
         previous = []
 
         def settled():
             shot = self.screenshot()
-            if previous and previous[-1].rgb == shot.rgb:
+            if previous and at_most_a_caret_apart(previous[-1], shot):
                 return shot
             previous.append(shot)
             return None
         return poll(settled, timeout, "the window to stop changing", interval=0.2)
+
+
+def at_most_a_caret_apart(a, b, width=2, height=24):
+    """Whether two images of one size differ in at most a caret-like column."""
+    if (a.width, a.height) != (b.width, b.height):
+        return False
+    if a.rgb == b.rgb:
+        return True
+    row = 3 * a.width
+    xs, ys = set(), set()
+    for y in range(a.height):
+        ra, rb = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
+        if ra == rb:
+            continue
+        ys.add(y)
+        xs.update(x for x in range(a.width) if ra[3 * x:3 * x + 3] != rb[3 * x:3 * x + 3])
+        if len(ys) > height or max(xs) - min(xs) >= width:
+            return False
+    return max(ys) - min(ys) < height
 
 
 # ---------------------------------------------------------------- serial peer
@@ -549,6 +571,51 @@ class Wine:
         if restart:
             self.start_server()
         self._ports_in_force = dict(self.wanted_ports)
+
+    def set_dpi(self, dpi):
+        """The screen resolution programs started from now on are told, as Windows
+        tells a DPI-aware program (HKCU\\Control Panel\\Desktop LogPixels): 96 is
+        100 %, 144 is 150 %, 192 is 200 %. None puts Wine's default (96) back."""
+        key = "HKCU\\Control Panel\\Desktop"
+        if dpi is None:
+            self.wine("reg", "delete", key, "/v", "LogPixels", "/f", check=False)
+        else:
+            self.wine("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+
+    @staticmethod
+    def dpichange_fixture():
+        """fixtures/dpichange.exe and its hook, built when their sources are newer."""
+        build_fixture("dpichange_hook", dll=True)
+        return build_fixture("dpichange", console=True)
+
+    def change_dpi(self, hwnd, dpi):
+        """Tells a window that it moved onto a monitor of this resolution: WM_DPICHANGED
+        from its own thread, as Windows sends it (fixtures/dpichange.c). Returns the
+        milliseconds the window took to lay itself out and paint."""
+        return int(self.wine(self.dpichange_fixture(), hwnd, dpi, timeout=60).stdout.decode().split()[0])
+
+    @contextlib.contextmanager
+    def fonts_hidden(self, *names):
+        """The prefix without these font files (links to Wine's own fonts) for as
+        long as it lasts; the server is restarted on the way in and out, so that
+        Wine lists its fonts anew. No program may be running."""
+        folder = self.prefix / "drive_c" / "windows" / "Fonts"
+        aside = BUILD / "hidden-fonts"
+        aside.mkdir(parents=True, exist_ok=True)
+        moved = []
+        try:
+            for name in names:
+                (folder / name).rename(aside / name)
+                moved.append(name)
+            self.stop_server()
+            self.start_server()
+            yield
+        finally:
+            self.kill_apps()
+            for name in moved:
+                (aside / name).rename(folder / name)
+            self.stop_server()
+            self.start_server()
 
     def listed_ports(self):
         """Port names in HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM, in enumeration order."""

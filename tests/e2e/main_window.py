@@ -4,6 +4,10 @@ sees (the port label's colour, the lamp, the needle, tooltips, and whether the
 program holds a pseudo-terminal open)."""
 
 import os
+import re
+import signal
+import subprocess
+import sys
 import time
 
 import harness
@@ -62,14 +66,37 @@ def lamp_colour(win):
     return win.display.screenshot().pixel(ox + LAMP[0] + 25, oy + LAMP[1] + 8)
 
 
-def red_pixels(win, rect=PORT_LABEL):
-    shot = client_shot(win, rect)
-    rgb = shot.rgb
+def _red_count(rgb):
     return sum(1 for i in range(0, len(rgb), 3) if rgb[i] > 180 and rgb[i + 1] < 80 and rgb[i + 2] < 80)
+
+
+def red_pixels(win, rect=PORT_LABEL):
+    return _red_count(client_shot(win, rect).rgb)
 
 
 def label_is_red(win):
     return red_pixels(win) > 10
+
+
+def held_captions():
+    """The captions a search's button shows while nothing goes out: the one
+    table in serial/port_status.cpp, then the word for any other reason."""
+    source = (harness.ROOT / "serial" / "port_status.cpp").read_text(encoding="utf-8")
+    table = source[source.index("kHeldCaptions[]"):]
+    words = re.findall(r'"([^"]+)"', table[:table.index("};")])
+    return words + [re.search(r'kOtherHeldCaption = "([^"]+)"', source).group(1)]
+
+
+def held_caption(texts):
+    """The caption among a window's texts that says why nothing goes out, or None."""
+    found = [t for t in texts if t in held_captions()]
+    return found[0] if found else None
+
+
+def fast_label_is_red(win):
+    """label_is_red as a function of fast looks (fast_look): the window must stay put."""
+    look = fast_look(win, PORT_LABEL)
+    return lambda: _red_count(look()) > 10
 
 
 def controls(wine):
@@ -146,27 +173,72 @@ def hover_tooltip(wine, win, x, y, timeout=10):
         win.display.xdotool("mousemove", 1, 1)
 
 
-def fill_line(path):
-    """Writes into the program's end of a pair until the line takes no more
-    (the far end being stopped): the program's next write has to wait."""
-    fd = os.open(path, os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
-    filled = 0
-    try:
-        # The kernel moves part of what is written on a little later, which
-        # makes room again: fill until a pause leaves none.
+def answer_times(win, seconds, timeout=10):
+    """Clicks the sound box again and again for `seconds`; for each click, the
+    seconds until the window shows it toggled, read from the screen itself."""
+    box = fast_look(win, (SOUND_BOX[0], SOUND_BOX[1], 16, SOUND_BOX[3]))
+    answers = []
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        before = box()
+        clicked = time.monotonic()
+        win.click_client(SOUND_BOX[0] + 7, SOUND_BOX[1] + SOUND_BOX[3] // 2)
+        harness.poll(lambda: box() != before, timeout, "the sound box to toggle", interval=0.01)
+        answers.append(time.monotonic() - clicked)
+        time.sleep(0.2)
+    return answers
+
+
+class StoppedFarEnd:
+    """The far end of a pair stops reading for a while (its socat stopped),
+    as a device whose flow stops: with it, the program's end of the line is
+    kept full by a process of the test's, so every write the program makes
+    has to wait its whole bound, however often the program lets the port go
+    (letting go flushes the line). A process, not a thread: the test's own
+    screenshots would hold a thread back past the next write. On leaving,
+    the filler ends, then socat goes on, its backlog of b"F" bytes and cut
+    blocks draining at once; `resumed` is when."""
+
+    FILLER = """
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+while True:
+    for chunk in (4096, 256, 1):  # to the last byte: not even a probe may fit
         while True:
-            before = filled
-            for chunk in (4096, 256, 1):  # to the last byte: a 325-byte write must not fit
-                while True:
-                    try:
-                        filled += os.write(fd, bytes(chunk))
-                    except BlockingIOError:
-                        break
-            if filled == before:
-                return filled
-            time.sleep(0.3)
-    finally:
-        os.close(fd)
+            try:
+                os.write(fd, b"F" * chunk)
+            except OSError:
+                break
+    time.sleep(0.005)
+"""
+
+    def __init__(self, pair):
+        self.pair = pair
+        self.resumed = None
+
+    def __enter__(self):
+        self.pair.proc.send_signal(signal.SIGSTOP)
+        self.stopped = time.monotonic()
+        self._filler = subprocess.Popen([sys.executable, "-c", self.FILLER, str(self.pair.app_side)])
+        self.pid = self._filler.pid
+        return self
+
+    def __exit__(self, *exc):
+        self._filler.kill()
+        self._filler.wait(10)
+        self.pair.proc.send_signal(signal.SIGCONT)
+        self.resumed = time.monotonic()
+
+    def blocks_flow_after(self, block, timeout=10):
+        """Seconds from the resume until a block the program writes afresh
+        arrives: a burst that is exactly `block`, after the backlog's."""
+        def found():
+            for burst in self.pair.peer.bursts(gap=0.2):
+                if burst.start > self.resumed + 0.1 and burst.data == block:
+                    return burst.start
+            return None
+        return harness.poll(found, timeout, "a whole block after the far end resumed", interval=0.02) \
+            - self.resumed
 
 
 def pty_holders(pair):

@@ -96,6 +96,7 @@ def test_anything_but_ih_first_starts_the_normal_window(app_exe, launch, args):
 def test_update_docs_main_window_picture(app_exe, launch):
     app = launch(app_exe)
     win = app.wait_window(MAIN_TITLE)
+    win.display.xdotool("mousemove", 1, 1)  # no button under the pointer, lit as hovered
     win.settled_screenshot().save_png(harness.ROOT / "docs" / "main-window.png")
     click_centre(win, CLOSE_BUTTON)
     assert app.wait_exit() == 0

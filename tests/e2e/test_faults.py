@@ -69,7 +69,9 @@ def test_the_port_vanishing_during_a_search_shows_and_a_restored_port_works_agai
     assert app.running()
     # The needle does not go on claiming an echo from a dead port.
     harness.poll(lambda: mw.client_shot(main, mw.GAUGE).rgb == resting.rgb, 10, "the needle back at 0")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+    # The search ticks on, saying on its button why nothing goes out, the lamp dark.
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the button to say why nothing goes out")
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     assert mw.client_shot(main, mw.GAUGE).rgb == resting.rgb
     tip = mw.hover_tooltip(wine, main, 20, 20)
     assert (tip or "").startswith(("Ошибка чтения из порта COM5", "Ошибка записи в порт COM5")), tip
@@ -92,11 +94,16 @@ def test_searches_on_a_port_whose_device_is_missing_tick_on_and_stop(wine, launc
     mw.pick_port(wine, main, "COM9")
     harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
 
+    # Each search ticks on without sending, its button saying why, the lamp dark.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
-    assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5)
+    why = harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why")
+    assert "Искать TX" not in mw.texts(wine)
+    assert lamp_colours(main, 2.5) == {mw.DARK}
     mw.click(main, mw.SEARCH_RX)
-    harness.poll(lambda: {"RX включён", "Искать TX"} <= set(mw.texts(wine)), 10, "the RX caption")
+    harness.poll(lambda: {why, "Искать TX"} <= set(mw.texts(wine)) and "Искать RX" not in mw.texts(wine), 10,
+                 "the RX button to say why")
+    assert lamp_colours(main, 1) == {mw.DARK}
+    assert not {"TX включён", "RX включён"} & set(mw.texts(wine))
     mw.toggle_sound_box(wine, main, timeout=10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: {"Искать TX", "Искать RX"} <= set(mw.texts(wine)), 10, "both idle captions")
@@ -135,39 +142,46 @@ def test_after_a_flood_on_the_rx_wire_the_echo_moves_the_needle_within_two_secon
     harness.poll(lambda: not mw.pty_holders(pair), 10, "the program to release COM5")
 
 
-def test_a_far_end_that_stops_during_a_tx_search_never_freezes_the_window(wine, launch, app_exe, serial_pairs):
+# How long the far end stops reading in the stall tests: long enough for a
+# full line's writes to be given up again and again.
+STALL_SECONDS = 60
+
+
+def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_blocks_flow_again(
+        wine, launch, app_exe, serial_pairs, figure):
     pair, app, main, resting = started_on_com5(wine, launch, app_exe, serial_pairs)
     run_search("TX", pair, main, resting)
-    pair.proc.send_signal(signal.SIGSTOP)  # the far end stops taking bytes
-    try:
-        filled = mw.fill_line(pair.app_side)
-        stalled = time.monotonic()
-        # The next TX tick's write waits; the window must answer each click
-        # within 3 s all the same (the driver's own time-out is 33.5 s).
-        box = mw.fast_look(main, (mw.SOUND_BOX[0], mw.SOUND_BOX[1], 16, mw.SOUND_BOX[3]))
-        answers = []
-        while time.monotonic() - stalled < 4:
-            before = box()
-            clicked = time.monotonic()
-            main.click_client(mw.SOUND_BOX[0] + 7, mw.SOUND_BOX[1] + mw.SOUND_BOX[3] // 2)
-            harness.poll(lambda: box() != before, WRITE_TIMEOUT + 10, "the sound box to toggle",
-                         interval=0.01)
-            answers.append(time.monotonic() - clicked)
-            time.sleep(0.1)
-        red = harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
-        print(f"line filled with {filled} bytes; clicks answered after "
-              + ", ".join(f"{a:.2f}" for a in answers) + " s")
-        assert red and max(answers) < 3
-        tip = mw.hover_tooltip(wine, main, 20, 20)
-        assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip
-        assert {mw.LIT, mw.DARK} <= lamp_colours(main, 2.5), "the search stopped ticking"
+    with mw.StoppedFarEnd(pair) as far:
+        # Every write now waits its bound and is given up; the window must
+        # answer each click all the same (the driver's own time-out is 33.5 s).
+        answers = mw.answer_times(main, STALL_SECONDS)
+        # A write can still slip into the line's buffer just after the port
+        # was let go (letting go flushes it): the label may be black for a tick.
+        harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
+    # No click: the blocks flow again by themselves.
+    flowing = far.blocks_flow_after(bytes(325))
+    figure(f"Wine, far end stopped {STALL_SECONDS} s: clicks answered within {max(answers):.2f} s at the "
+           f"longest ({len(answers)} clicks, goal 2 s); blocks flowing {flowing:.2f} s after it resumed (goal 2 s)")
+    assert max(answers) < 3
+    assert flowing < 2.5
+    pair.peer.clear()
+    assert [b.data for b in pair.peer.wait_bursts(2, timeout=10, gap=0.3)] == [bytes(325)] * 2
+    harness.poll(lambda: not mw.label_is_red(main), 10, "the label back to black")
 
+    # Stalled again, Стоп ends the search and its waiting; the failure stays shown.
+    with mw.StoppedFarEnd(pair) as far:
+        harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
         mw.click(main, mw.STOP)
         harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
-        harness.poll(lambda: not mw.pty_holders(pair), 3, "the program to release COM5")
-        assert app.running()
-    finally:
-        pair.proc.send_signal(signal.SIGCONT)
+        harness.poll(lambda: not mw.pty_holders(pair) - {far.pid}, 3, "the program to release COM5")
+        # A tooltip that comes and goes before the inspector sees it is hovered again.
+        tip = harness.poll(lambda: mw.hover_tooltip(wine, main, 20, 20, timeout=5), 20, "the label's tooltip")
+        assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip
+    time.sleep(1)  # the backlog drains
+    pair.peer.clear()
+    time.sleep(2)
+    assert pair.peer.received() == b"", "something went out after Стоп"
+    assert app.running()
 
 
 # ---------------------------------------------------------------- odd registry
@@ -258,8 +272,9 @@ def test_a_registry_full_of_odd_port_values_lists_the_valid_ones_in_order(wine, 
     assert box["items"] == expected
     assert box["selected"] == 0
 
+    # The first entry names no port that is there: the search says so.
     mw.click(main, mw.SEARCH_TX)
-    harness.poll(lambda: "TX включён" in mw.texts(wine), 10, "the TX caption")
+    harness.poll(lambda: mw.held_caption(mw.texts(wine)), 10, "the TX button to say why nothing goes out")
     mw.toggle_sound_box(wine, main, timeout=WRITE_TIMEOUT + 10)
     mw.click(main, mw.STOP)
     harness.poll(lambda: "Искать TX" in mw.texts(wine), 10, "the idle caption")

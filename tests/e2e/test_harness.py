@@ -127,3 +127,22 @@ def test_peer_timestamps_bursts_and_echoes_on_demand(tmp_path):
     finally:
         os.close(app_side)
         pair.close()
+
+
+def test_a_caret_blink_is_no_change_of_the_window_but_anything_wider_is():
+    def image(marks):
+        rgb = bytearray(b"\xf0" * (40 * 30 * 3))
+        for x, y in marks:
+            rgb[3 * (y * 40 + x):3 * (y * 40 + x) + 3] = b"\x00\x00\x00"
+        return harness.Image(40, 30, bytes(rgb))
+    plain = image([])
+    cases = [
+        ("the same", [], True),
+        ("a caret, 1 x 13 px", [(10, y) for y in range(5, 18)], True),
+        ("a caret, 2 x 13 px", [(x, y) for x in (10, 11) for y in range(5, 18)], True),
+        ("a column too tall", [(10, y) for y in range(0, 26)], False),
+        ("three columns", [(x, 8) for x in (10, 11, 12)], False),
+        ("two places", [(3, 3), (30, 3)], False),
+    ]
+    for what, marks, caret in cases:
+        assert harness.at_most_a_caret_apart(plain, image(marks)) == caret, what

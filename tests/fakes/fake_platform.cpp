@@ -34,6 +34,7 @@ class FakeNative : public Base {
   Rect bounds() const override { return r_->bounds; }
   void setColor(Color c) override { r_->color = c; }
   void setTextColor(Color c) override { r_->textColor = c; }
+  double scale() const override { return r_->toolkit->displayScale; }
 
  protected:
   WindowRecord* r_;
@@ -56,7 +57,12 @@ class FakeForm : public FakeNative<NativeForm> {
     r_->bounds.top = t;
   }
   bool isActive() const override { return r_->active; }
-  void enableTabNavigation() override { r_->tabNavigation = true; }
+  void setKeyboard(const std::vector<NativeWindow*>& order, NativeWindow* cancel) override {
+    r_->tabOrder.clear();
+    for (NativeWindow* w : order) r_->tabOrder.push_back(tk->recordOf(*w));
+    r_->cancel = cancel ? tk->recordOf(*cancel) : nullptr;
+  }
+  void focus(NativeWindow& control) override { r_->focused = tk->recordOf(control); }
   FakeToolkit* tk = nullptr;
 };
 
@@ -64,6 +70,8 @@ void FakeForm::activate() {
   for (WindowRecord* w : tk->windows())
     if (w->kind == "form") w->active = false;
   r_->active = true;
+  // As a dialog: without a control of its own choice, the first tab stop.
+  if (!r_->focused && !r_->tabOrder.empty()) r_->focused = r_->tabOrder.front();
 }
 
 class FakeCheck : public FakeNative<NativeCheckBox> {
@@ -103,6 +111,7 @@ class FakeCombo : public FakeNative<NativeComboBox> {
   }
   void setItemNote(int i, const std::string& note) override { r_->notes.at(size_t(i)) = note; }
   void onDropDown(std::function<void()> handler) override { r_->onDropDown = std::move(handler); }
+  void setEmptyHint(const std::string& text) override { r_->emptyHint = text; }
 };
 
 class FakeBitmap : public Bitmap {
@@ -301,6 +310,29 @@ void FakeToolkit::closeBox(WindowRecord* form) {
   if (form->onClose) form->onClose();
 }
 
+void FakeToolkit::key(WindowRecord* form, const std::string& name) {
+  std::vector<WindowRecord*> stops;
+  for (WindowRecord* w : form->tabOrder)
+    if (w->visible) stops.push_back(w);
+  if (name == "Tab" || name == "Shift+Tab") {
+    if (stops.empty()) return;
+    bool forward = name == "Tab";
+    auto at = std::find(stops.begin(), stops.end(), form->focused);
+    size_t n = stops.size();
+    if (at == stops.end())
+      form->focused = forward ? stops.front() : stops.back();
+    else
+      form->focused = stops[(size_t(at - stops.begin()) + (forward ? 1 : n - 1)) % n];
+  } else if (name == "Escape") {
+    if (form->cancel && form->cancel->visible && form->cancel->onClick) form->cancel->onClick();
+  } else if (name == "Return") {
+    WindowRecord* f = form->focused;
+    if (f && f->kind == "button" && f->visible && f->onClick) f->onClick();
+  } else {
+    throw std::runtime_error("no such key: " + name);
+  }
+}
+
 void FakeToolkit::updateTimers() {
   int64_t now = clock_.nowUs();
   for (auto& [id, t] : timers_) {
@@ -349,8 +381,9 @@ void FakeToolkit::runFor(double ms) {
   }
 }
 
-RecordingCanvas FakeToolkit::paint(WindowRecord* w) {
+RecordingCanvas FakeToolkit::paint(WindowRecord* w, double scale) {
   RecordingCanvas c;
+  c.factor = scale;
   if (w && w->onPaint) w->onPaint(c);
   return c;
 }

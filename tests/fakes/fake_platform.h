@@ -74,6 +74,8 @@ class RecordingCanvas : public Canvas {
     lastPixels.assign(px, px + size_t(w) * h);
   }
   Color resolve(Color c) const override;
+  double scale() const override { return factor; }
+  double factor = 1;  // the display's, as the canvas reports it
   std::vector<DrawOp> ops;
   std::vector<uint32_t> lastPixels;
 };
@@ -88,7 +90,11 @@ struct WindowRecord {
   bool visible = false;
   bool active = false;
   bool checked = false;
-  bool tabNavigation = false;
+  // A form's keyboard (NativeForm::setKeyboard): the Tab order, the button
+  // Esc presses, and the control with the focus.
+  std::vector<WindowRecord*> tabOrder;
+  WindowRecord* cancel = nullptr;
+  WindowRecord* focused = nullptr;
   bool alive = true;
   int destroyedAt = 0;  // 1 for the first window destroyed, 2 for the next, ...
   int invalidations = 0;
@@ -102,6 +108,7 @@ struct WindowRecord {
   WindowRecord* parent = nullptr;
   std::vector<std::string> items;
   std::vector<std::string> notes;  // combo box: one per item, shown beside it in the list
+  std::string emptyHint;           // combo box: shown in its list while it has no items
   int selected = -1;
   std::function<void()> onClick, onClose, onDropDown;
   std::function<void(int)> onSelect;
@@ -133,8 +140,9 @@ class FakeToolkit : public Toolkit {
   std::unique_ptr<NativeWindow> createPaintBox(NativeWindow& parent, const PaintBoxOptions& o,
                                                std::function<void(Canvas&)> onPaint) override;
   std::unique_ptr<Bitmap> loadBitmap(const std::string& name) override;
-  std::unique_ptr<Surface> createSurface(int w, int h) override {
+  std::unique_ptr<Surface> createSurface(int w, int h, double scale) override {
     auto s = std::make_unique<FakeSurface>(w, h);
+    s->displayScale = scale;
     surfaces.push_back(s.get());
     return s;
   }
@@ -157,16 +165,21 @@ class FakeToolkit : public Toolkit {
   // Typing into a combo box's edit field changes its text, not its selection.
   void type(WindowRecord* combo, const std::string& text) { combo->text = text; }
   void closeBox(WindowRecord* form);
+  // A key pressed in a form, as a dialog takes it: "Tab", "Shift+Tab",
+  // "Escape" (presses the cancel button) or "Return" (presses the focused
+  // button; in any other control it does nothing).
+  void key(WindowRecord* form, const std::string& name);
   // Runs the loop for a stretch of fake time: due timer ticks are delivered
   // one at a time whenever the thread is free; missed ticks are not queued.
   void runFor(double ms);
   bool timerRunning(int id) const { return timers_.count(id) != 0; }
   std::vector<int64_t> deliveredUs;  // when each timer tick was delivered
   int runningTimers() const { return static_cast<int>(timers_.size()); }
-  // Paints a window into a recording canvas.
-  RecordingCanvas paint(WindowRecord* w);
+  // Paints a window into a recording canvas of this display factor.
+  RecordingCanvas paint(WindowRecord* w, double scale = 1);
 
   Size screen{1024, 768};
+  double displayScale = 1;  // what every window says it is shown at
   bool timersFail = false;  // startTimer gives 0, as when the system refuses
   bool deferIdle = false;   // whenIdle waits for the loop, as on the systems
   size_t idleWaiting() const { return idle_.size(); }

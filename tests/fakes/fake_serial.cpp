@@ -25,6 +25,7 @@ SerialStatus FakeSerial::open(const std::string& name, const LineSettings& s) {
   if (!r.ok()) return r;
   if (!ports.count(name)) return {SerialError::NotFound, 2};
   if (busy.count(name)) return {SerialError::InUse, 5};
+  if (refused.count(name)) return {SerialError::AccessDenied, 13};
   open_ = true;
   dead_ = false;
   openName = name;

@@ -31,6 +31,7 @@ class FakeSerial : public el::SerialPort {
   void unplug(const std::string& name);
   std::set<std::string> ports;  // names that exist, e.g. "COM3"
   std::set<std::string> busy;   // held by another program
+  std::set<std::string> refused;  // the user may not open them (permissions)
   // A call in here fails, every time, until erased. A write failing with
   // TimedOut first waits its whole bound, as a write the line never takes.
   std::map<Call, el::SerialStatus> failures;

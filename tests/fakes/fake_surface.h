@@ -54,6 +54,7 @@ class FakeSurface : public Surface {
   void writePixels(const std::vector<uint32_t>& px) override;
 
   mutable std::vector<SurfaceOp> ops;  // reads are logged too
+  double displayScale = 1;             // the factor its text is for
   std::function<void()> onDestroy;
 
  private:

@@ -5,7 +5,8 @@
 // name, open "COMn" with n from the digits after "COM" when that is 1 to
 // 256 and 1 otherwise (however many digits: no wrapping onto a real port);
 // any other name opens as itself when it is ASCII letters, digits, "-" and
-// "_" only, else as "COM1".
+// "_" only, else as "COM1". Picked through the data link, the empty name
+// (nothing picked) opens nothing and fails without a port's name.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -66,12 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Memory selected(Value::text(name));
   ComAsync port(device, portList, {});
   link(port.port, selected, &Memory::value);
-  std::string failedPort;
+  std::string failedPort = "(none)";
   port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
   device.log.clear();
   port.open();
-  CHECK(!device.log.empty() && device.log.front() == "open " + shown);
+  if (name.empty()) {
+    CHECK(device.log.empty());
+    CHECK(failedPort.empty());
+  } else {
+    CHECK(!device.log.empty() && device.log.front() == "open " + shown);
+    CHECK(failedPort == shown);
+  }
   CHECK(!port.isOpen());
-  CHECK(failedPort == shown);
   return 0;
 }

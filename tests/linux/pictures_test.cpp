@@ -31,7 +31,7 @@ TEST(EmbeddedResources, AnswerTheScriptsNamesInAnyCaseWithTheFilesBytes) {
   };
   lnx::EmbeddedResources res;
   for (const Case& c : {Case{"ICON0", lnx::kResourceIcon, "icon0.ico"}, Case{"Bitmap0", lnx::kResourceBitmap, "bitmap0.bmp"},
-                        Case{"Str1", 100, "str1.txt"}, Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
+                        Case{"Str1", 100, "str1.linux.txt"},  // the help that speaks of Linux Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
                         Case{"WAVE1", 100, "wave1.wav"}}) {
     auto found = res.find(c.asked, c.type);
     ASSERT_TRUE(found) << c.asked;
@@ -99,10 +99,26 @@ TEST(Pictures, TheCommittedPictureAndIcon) {
   EXPECT_EQ(p.pixels[size_t(199) * 224], 0xFF000000u | first);
   for (uint32_t v : p.pixels) ASSERT_EQ(v >> 24, 0xFFu);
 
-  lnx::Picture icon = lnx::decodeIco(fileBytes("icon0.ico"));
-  ASSERT_EQ(icon.width, 24);
-  ASSERT_EQ(icon.height, 24);
-  for (uint32_t v : icon.pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the all-zero mask leaves it opaque";
+  // The icon's bitmap images, smallest first; its PNG images (32 px and up)
+  // are for the systems that read them and are left out here.
+  std::vector<lnx::Picture> icons = lnx::decodeIcoImages(fileBytes("icon0.ico"));
+  ASSERT_EQ(icons.size(), 3u);
+  const int sizes[] = {16, 20, 24};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(icons[size_t(i)].width, sizes[i]) << "smallest first";
+    EXPECT_EQ(icons[size_t(i)].height, sizes[i]);
+  }
+  for (uint32_t v : icons[2].pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the classic image's all-zero mask leaves it opaque";
+  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons[2].pixels) << "the largest";
+}
+
+TEST(Pictures, AnIconIsShownFromTheSmallestImageNoSmallerThanItsPlace) {
+  const std::vector<int> widths{24, 48};
+  struct Case {
+    int wanted, image;
+  } cases[] = {{16, 0}, {20, 0}, {24, 0}, {25, 1}, {32, 1}, {48, 1}, {64, 1}};
+  for (const Case& c : cases) EXPECT_EQ(lnx::nearestIcon(widths, c.wanted), c.image) << c.wanted;
+  EXPECT_EQ(lnx::nearestIcon({}, 16), -1);
 }
 
 TEST(Pictures, AnIconsMaskMakesPixelsTransparent) {

@@ -69,10 +69,11 @@ class FakeTree : public ::testing::Test {
 
   ScratchDir tmp;
   lnx::DeviceRoots roots{tmp / "dev", tmp / "sys"};
-  const Names kDevices{"ttyACM0", "ttyS2", "ttyS10", "ttyUSB0", "ttyUSB1"};
+  // USB adapters first, built-in UARTs last, natural order within each.
+  const Names kDevices{"ttyUSB0", "ttyUSB1", "ttyACM0", "ttyS2", "ttyS10"};
 };
 
-TEST_F(FakeTree, ListsTheSerialDevicesInNaturalOrder) {
+TEST_F(FakeTree, ListsTheUsbAdaptersFirstAndTheUartsLast) {
   PortDirectory directory({}, roots);
   auto ports = directory.ports();
   ASSERT_TRUE(ports.has_value());
@@ -80,17 +81,22 @@ TEST_F(FakeTree, ListsTheSerialDevicesInNaturalOrder) {
   for (const auto& p : *ports) EXPECT_EQ(p.path, roots.dev + "/" + p.name);
 }
 
-TEST_F(FakeTree, ExtraPathsFollowTheDevicesAndAByIdLinkIsItsDevice) {
+// The paths the user named come first, in the order given; one that leads
+// to a found device is that device, moved up to its place.
+TEST_F(FakeTree, ExtraPathsComeFirstAndAByIdLinkIsItsDevice) {
   mkdir((roots.dev + "/serial").c_str(), 0755);
   mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
   std::string byId = roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
-  ASSERT_EQ(symlink("../../ttyUSB0", byId.c_str()), 0);
-  PortDirectory directory({"/nowhere/ghost7", byId, roots.dev + "/ttyACM0", tmp / "ttyUSB3"}, roots);
+  ASSERT_EQ(symlink("../../ttyUSB1", byId.c_str()), 0);
+  PortDirectory directory({"/nowhere/ghost7", byId, roots.dev + "/ttyS2", tmp / "ttyUSB3", roots.dev + "/ttyUSB1"},
+                          roots);
   auto ports = directory.ports();
   ASSERT_TRUE(ports.has_value());
-  Names expected = kDevices;
-  expected.push_back("ghost7");                  // listed although it does not exist
-  expected.push_back(tmp / "ttyUSB3");           // never taken for /dev/ttyUSB3
+  Names expected{"ghost7",          // listed although it does not exist
+                 "ttyUSB1",         // the by-id link's device, named once
+                 "ttyS2",           // a UART the user asked for
+                 tmp / "ttyUSB3",   // never taken for /dev/ttyUSB3
+                 "ttyUSB0", "ttyACM0", "ttyS10"};
   EXPECT_EQ(namesOf(*ports), expected);
   EXPECT_EQ(directory.pathOf("ghost7"), "/nowhere/ghost7");
   EXPECT_EQ(directory.pathOf(tmp / "ttyUSB3"), tmp / "ttyUSB3");
@@ -114,8 +120,8 @@ TEST_F(FakeTree, DescriptionsComeFromByIdLinksAndExtraPaths) {
   mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
   ASSERT_EQ(symlink("../../ttyUSB0", (roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").c_str()), 0);
   PortDirectory directory({"/nowhere/ghost7"}, roots);
-  el::PortDescriptionList expected{{"ttyUSB0", "FTDI FT232R USB UART A50285BI"},
-                                   {"ghost7", "/nowhere/ghost7"}};
+  el::PortDescriptionList expected{{"ghost7", "/nowhere/ghost7"},
+                                   {"ttyUSB0", "FTDI FT232R USB UART A50285BI"}};  // in the list's order
   EXPECT_EQ(lnx::makeLinuxPortDescriptions(directory)->describe(), expected);
 }
 
@@ -127,6 +133,15 @@ TEST(PortList, AnUnreadableDeviceFolderGivesNoListUnlessThereAreExtras) {
   ASSERT_TRUE(entries.has_value());
   EXPECT_EQ(el::portNamesFrom(*entries), Names{"ghost7"});
   EXPECT_TRUE(lnx::makeLinuxPortDescriptions(PortDirectory({}, nowhere))->describe().empty());
+}
+
+// Found devices: USB adapters (ttyUSB, then ttyACM) before the others,
+// natural order within each, as the pairwise table below is sorted.
+TEST(PortList, UsbAdaptersBeforeBuiltInUarts) {
+  const Names sorted{"ttyUSB0", "ttyUSB2", "ttyUSB10", "ttyACM0", "ttyACM1", "ttyACM11", "ttyS0", "ttyS1", "ttyS10"};
+  for (size_t i = 0; i < sorted.size(); ++i)
+    for (size_t j = 0; j < sorted.size(); ++j)
+      EXPECT_EQ(lnx::listedBefore(sorted[i], sorted[j]), i < j) << sorted[i] << " " << sorted[j];
 }
 
 TEST(PortList, NaturalOrder) {

@@ -3,6 +3,7 @@
 // bounded waits and the failures it reports.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,22 @@ TEST_F(ComAsyncTest, OpenWhileOpenKeepsThePortItWasOpenedOn) {
   EXPECT_EQ(device.openName, "COM4");
 }
 
-TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointOrElsePort1) {
-  selected = Value();  // nothing selected: port 1
-  port.open();
-  EXPECT_EQ(device.openName, "COM1");
-  port.close();
+TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointNothingPickedOpensNothingUnlinkedPort1) {
+  // Nothing picked (an empty list): no port is tried, none is named, and a
+  // write that follows sends nothing, held as "not found".
+  for (Value nothing : {Value(), Value::text("")}) {
+    selected = nothing;
+    port.open();
+    port.write(Value::text("12345"));
+    EXPECT_TRUE(device.log.empty());
+    EXPECT_FALSE(port.isOpen());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].port, "");
+    EXPECT_EQ(failures[0].status.error, SerialError::NotFound);
+    EXPECT_EQ(port.sent(), Value::integer(0));
+    EXPECT_EQ(port.heldBy(), SerialError::NotFound);
+    failures.clear();
+  }
   openOn("cNcA0");  // not a COM name: opened as itself, so it is not found
   EXPECT_EQ(device.log.back(), "open cNcA0");
   ASSERT_EQ(failures.size(), 1u);
@@ -596,4 +608,37 @@ TEST_F(ComAsyncReconnect, CloseOrAnotherPortEndsTheWaitingTheSamePortKeepsIt) {
   port.read(Value::integer(1));
   port.devicesChanged();
   EXPECT_TRUE(device.log.empty());
+}
+
+// Whether the last write went out, and why not: what a search shows at each
+// tick. Steps in order on one element; each says what a write then gives.
+TEST_F(ComAsyncTest, EachWriteSaysWhetherItWentOutAndWhyNot) {
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    bool sent;
+    SerialError heldBy;
+  } steps[] = {
+      {"never opened", [] {}, false, SerialError::NotFound},
+      {"refused", [&] { device.busy.insert("COM3"); openOn("COM3"); }, false, SerialError::InUse},
+      {"opened", [&] { device.busy.clear(); openOn("COM3"); }, true, SerialError::None},
+      {"a failing write", [&] { device.fail(Call::Write, SerialError::Other, 22); }, false, SerialError::Other},
+      {"writes again", [&] { device.failures.clear(); }, true, SerialError::None},
+      {"the device pulled", [&] { device.unplug("COM3"); port.write(Value::text("x")); }, false,
+       SerialError::Removed},
+      {"back but held", [&] { device.addPort("COM3"); device.busy.insert("COM3"); }, false, SerialError::InUse},
+      {"back and free", [&] { device.busy.clear(); }, true, SerialError::None},
+      {"a write that ran out of time", [&] { device.fail(Call::Write, SerialError::TimedOut, 1460); }, false,
+       SerialError::TimedOut},
+      {"the line takes data again: opened again and sent", [&] { device.failures.clear(); }, true,
+       SerialError::None},
+      {"an empty write is no write", [&] { port.close(); openOn("COM3"); port.write(Value::text("x")); }, true,
+       SerialError::None},
+  };
+  for (const Step& s : steps) {
+    s.before();
+    port.write(Value::text(std::string(s.what) == "an empty write is no write" ? "" : "12345"));
+    EXPECT_EQ(port.sent(), Value::integer(s.sent ? 1 : 0)) << s.what;
+    EXPECT_EQ(port.heldBy(), s.heldBy) << s.what;
+  }
 }

@@ -457,6 +457,93 @@ TEST_F(GaugeFixture, PaintsTheReducedPictureAndTakesNoInput) {
   EXPECT_EQ(c.lastPixels[size_t(50) * 138 + 0], 0xF0F0F0u);
 }
 
+TEST_F(GaugeFixture, OnAScaledDisplayItIsDrawnAnewForTheDevicePixels) {
+  gauge.setValue(Value::integer(3));
+  struct Row {
+    double factor;
+    int width, height;  // the gauge on the device
+  } rows[] = {{1.5, 207, 149}, {2, 276, 198}, {1.25, 173, 124}, {1, 138, 99}};
+  size_t made = ui.surfaces.size();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.factor);
+    fake::RecordingCanvas c = ui.paint(window, r.factor);
+    ASSERT_EQ(ui.surfaces.size(), ++made) << "a surface for the new factor";
+    FakeSurface& big = *ui.surfaces.back();
+    EXPECT_EQ(big.size().width, r.width * 4);
+    EXPECT_EQ(big.size().height, r.height * 4);
+    EXPECT_EQ(big.displayScale, r.factor) << "its text in the display's fonts at that factor";
+    // Copied one to one onto the device pixels.
+    ASSERT_EQ(c.ops.size(), 1u);
+    EXPECT_EQ(c.ops[0].op, "pixels");
+    EXPECT_EQ(c.ops[0].rect, (Rect{0, 0, r.width, r.height}));
+    EXPECT_EQ(c.lastPixels, gauge.pixels());
+    EXPECT_EQ(gauge.pixels().size(), size_t(r.width) * r.height);
+
+    // The same dial: lengths and pens in proportion, the needle still at 3.
+    const double k = 4 * r.factor;
+    const int pen = int(std::lround(k));
+    el::DialGeometry g = el::dialGeometryIn(r.width * 4, r.height * 4, int(std::lround(3 * k)), 100, 5);
+    EXPECT_NEAR(g.radius, 345 * r.factor, 1.0);
+    std::vector<SurfaceOp> ticks, numbers;
+    for (const SurfaceOp& op : big.ops) {
+      if (op.op == "line") ticks.push_back(op);
+      if (op.op == "text" && op.box) numbers.push_back(op);
+    }
+    ASSERT_EQ(ticks.size(), 33u);
+    EXPECT_EQ(big.ops[1].rect.height, pen) << "the outline";
+    for (int i = 0; i < 32; ++i) {
+      EXPECT_EQ(ticks[i].width, pen);
+      EXPECT_NEAR(radiusOf(g, ticks[i].points[0]), g.radius - (i < 26 ? 8 : 15) * k, 1e-9);
+    }
+    const SurfaceOp& needle = ticks.back();
+    EXPECT_NEAR(angleOf(g, needle.points[1]), 100, 1e-9);
+    EXPECT_EQ(needle.width, pen);
+    EXPECT_EQ(numbers.size(), 6u);
+    for (const SurfaceOp& n : numbers) EXPECT_EQ(n.rect.height, 13 * 4) << "drawn four times enlarged";
+  }
+}
+
+TEST_F(GaugeFixture, ItIsDrawnOncePerFactorAndNewValuesGoOnTheCurrentPicture) {
+  ui.paint(window, 2);
+  size_t made = ui.surfaces.size();
+  FakeSurface& big = *ui.surfaces.back();
+  big.ops.clear();
+  ui.paint(window, 2);
+  ui.paint(window, 2);
+  EXPECT_EQ(ui.surfaces.size(), made) << "nothing drawn again at the same factor";
+  EXPECT_TRUE(big.ops.empty());
+
+  gauge.setValue(Value::integer(5));
+  using R = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(runs(big.ops), (R{{"write", 1}, {"line", 1}, {"circle", 1}, {"read", 1}}));
+  EXPECT_EQ(gauge.pixels().size(), size_t(276) * 198);
+  fake::RecordingCanvas c = ui.paint(window, 2);
+  EXPECT_EQ(c.lastPixels, gauge.pixels());
+
+  // Back on a screen of factor 1 it is drawn anew, with the value it shows.
+  fake::RecordingCanvas one = ui.paint(window, 1);
+  EXPECT_EQ(one.ops[0].rect, (Rect{0, 0, 138, 99}));
+  const auto& ops = ui.surfaces.back()->ops;
+  auto needle = std::find_if(ops.rbegin(), ops.rend(), [](const SurfaceOp& op) { return op.op == "line"; });
+  ASSERT_NE(needle, ops.rend());
+  EXPECT_NEAR(angleOf(g4, needle->points[1]), 140, 1e-9);
+  EXPECT_EQ(one.lastPixels.size(), size_t(138) * 99);
+}
+
+TEST(Gauge, IsDrawnOnceForTheDisplayItIsMadeOn) {
+  fake::FakeClock clock;
+  fake::FakeToolkit ui{clock};
+  ui.displayScale = 1.5;
+  auto parent = ui.createAppWindow("", "");
+  AnalogGauge gauge{ui, *parent, gauge::gaugeSettings({8, 8, 138, 99})};
+  ASSERT_EQ(ui.surfaces.size(), 1u);
+  EXPECT_EQ(ui.surfaces[0]->size().width, 207 * 4);
+  EXPECT_EQ(ui.surfaces[0]->displayScale, 1.5);
+  fake::RecordingCanvas c = ui.paint(ui.windows().back(), 1.5);
+  EXPECT_EQ(ui.surfaces.size(), 1u) << "not drawn again at the first paint";
+  EXPECT_EQ(c.ops.at(0).rect, (Rect{0, 0, 207, 149}));
+}
+
 // ---------------------------------------------------------------- the child schema
 
 TEST(GaugePanelSchema, BuildsPanelInputAndGaugeInOrderAndDestroysThemInReverse) {

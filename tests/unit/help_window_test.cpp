@@ -108,7 +108,8 @@ TEST_F(HelpFixture, IsBuiltHiddenCentredAndOwnedByTheMainWindow) {
   EXPECT_FALSE(f->visible);
   EXPECT_EQ(f->bounds, (Rect{(1024 - 620) / 2, (768 - 521) / 2, 620, 521}));
   EXPECT_EQ(f->iconName, "ASMA");
-  EXPECT_TRUE(f->tabNavigation);
+  // Its one control takes Tab and Esc ("Выход", keyboard_test.cpp).
+  EXPECT_EQ(f->tabOrder, std::vector<WindowRecord*>{ui.find("button", "Выход")});
   EXPECT_EQ(startupList(), (std::vector<MainForm*>{&schema->MainWindow, &child().HelpForm}));
 
   struct Expected {

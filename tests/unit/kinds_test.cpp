@@ -252,6 +252,20 @@ TEST(Sleep, SleepsTheBulkThenSpinsToTheEndWhateverTheSleepDoes) {
   }
 }
 
+TEST(Sleep, ATrueSkipLeavesTheWaitOutAFalseOneKeepsIt) {
+  for (int skip : {0, 1}) {
+    EventsOn on;
+    fake::FakeClock clock;
+    Sleep s(clock, 200000);
+    s.skip.connect([skip] { return Value::integer(skip); });
+    Probe p;
+    p.attach(s.onDone);
+    s.wait(Value::text("x"));
+    EXPECT_EQ(clock.nowUs() >= 200000, skip == 0) << skip;
+    EXPECT_EQ(p.got, std::vector<Value>{Value::text("x")}) << skip;
+  }
+}
+
 TEST(Sleep, NothingAtAllForNoTime) {
   for (int64_t us : {0, -5}) {
     EventsOn on;

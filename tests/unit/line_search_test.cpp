@@ -12,6 +12,7 @@ using fake::SchemaRig;
 
 TEST(TxSearch, FirstTickComesOneIntervalAfterTheClickThenCaptionAndLamp) {
   SchemaRig rig;
+  rig.ports({"COM3"});  // the described tick: a port that takes the bytes
   auto& s = rig.start();
   rig.click("Искать TX");
   EXPECT_TRUE(s.TxTimer.running());
@@ -30,6 +31,7 @@ TEST(TxSearch, FirstTickComesOneIntervalAfterTheClickThenCaptionAndLamp) {
 
 TEST(TxSearch, SecondClickKeepsTheRhythm) {
   SchemaRig rig;
+  rig.ports({"COM3"});  // the described tick: a port that takes the bytes
   rig.start();
   rig.click("Искать TX");
   rig.ui.runFor(500);
@@ -52,6 +54,7 @@ TEST(Stop, InIdleRunsEveryStepAndPlaysTheRxSound) {
 
 TEST(Stop, DuringTxSearchEndsTicksDarkensLampRestoresCaption) {
   SchemaRig rig;
+  rig.ports({"COM3"});  // the described tick: a port that takes the bytes
   auto& s = rig.start();
   rig.click("Искать TX");
   rig.ui.runFor(801);
@@ -67,6 +70,7 @@ TEST(Stop, DuringTxSearchEndsTicksDarkensLampRestoresCaption) {
 
 TEST(Switching, RxClickStopsTxAndRestoresItsCaptionAtOnce) {
   SchemaRig rig;
+  rig.ports({"COM3"});  // the described tick: a port that takes the bytes
   auto& s = rig.start();
   rig.click("Искать TX");
   rig.ui.runFor(801);
@@ -85,6 +89,7 @@ TEST(Switching, RxClickStopsTxAndRestoresItsCaptionAtOnce) {
 
 TEST(Sound, TheCheckBoxIsReadAtEveryTrigger) {
   SchemaRig rig;
+  rig.ports({"COM3"});  // the described tick: a port that takes the bytes
   rig.start();
   rig.click("Искать TX");
   rig.ui.runFor(801);
@@ -235,16 +240,6 @@ TEST(TxSearch, OpensTheSelectedPortAndWritesExactly325ZeroBytesPerTick) {
   EXPECT_FALSE(s.TxTimer.running());
 }
 
-TEST(TxSearch, WithNoPortOpenItStillBlinksAndWritesNothing) {
-  SchemaRig rig;  // no ports at all
-  auto& s = rig.start();
-  rig.click("Искать TX");
-  rig.ui.runFor(801);
-  EXPECT_TRUE(s.TxIndicator.lit());
-  EXPECT_TRUE(rig.button("TX включён"));
-  EXPECT_TRUE(rig.line.bytesWritten.empty());
-}
-
 TEST(RxSearch, WithTheLoopTheFirstTickMissesThenTheNeedleTwitches) {
   SchemaRig rig;
   rig.ports({"COM3"});
@@ -306,6 +301,39 @@ TEST(RxSearch, AFailingReadStopsTheNeedleAndShowsTheFailure) {
   }
 }
 
+// The same for the probes: while the line takes nothing a tick waits out
+// one probe's bound (2 x 6 ms + 1 s), after its read's 200 ms wait at most
+// (only the first: later reads find the port let go and need not wait);
+// once the line takes data again the probes flow and their echo moves the
+// needle, without a click.
+TEST(RxSearch, AStalledLineHoldsEachTickForOneProbesBoundAndTheEchoComesBackAfter) {
+  SchemaRig rig;
+  rig.ports({"COM3"});
+  auto& s = rig.start();
+  rig.line.loopback = true;
+  rig.line.room = 0;
+  rig.click("Искать RX");
+  double longest = 0;
+  for (double t = 0; t < 6000; t += 5) {
+    double before = rig.clock.nowMs();
+    rig.ui.runFor(5);
+    longest = std::max(longest, rig.clock.nowMs() - before);
+  }
+  EXPECT_GE(rig.line.writeBounds.size(), 4u);
+  EXPECT_EQ(rig.line.writeBounds, std::vector<uint32_t>(rig.line.writeBounds.size(), 1012));
+  EXPECT_GE(longest, 200.0 + 1012.0);
+  EXPECT_LT(longest, 200.0 + 1012.0 + 10.0);
+  EXPECT_TRUE(rig.line.bytesWritten.empty());
+  EXPECT_EQ(rig.needle(), 0);
+  EXPECT_TRUE(s.SerialPort.lineStalled());
+
+  rig.line.room.reset();
+  std::vector<int> steps = rig.needleSteps(3000);
+  EXPECT_GT(steps.size(), 2u) << "the needle never moved";
+  EXPECT_FALSE(s.SerialPort.lineStalled());
+  EXPECT_EQ(rig.ui.recordOf(s.PortLabel.native())->textColor, serial::kNormalTextColor);
+}
+
 TEST(RxSearch, TicksRunBackToBackAboutEvery205msNotEvery80) {
   SchemaRig rig;
   rig.ports({"COM3"});
@@ -342,7 +370,8 @@ TEST(Switching, RxToTxWithTheLoopMatchesOnceMoreThenStopsTheNeedle) {
 // its time on the line plus a second, shows why, lets the port go and opens
 // it again at the next read or write, so the blocks flow again by
 // themselves once the far end reads again; no tick holds the loop longer
-// than one write's bound and the wait before the read.
+// than one write's bound: the read after a write given up does not wait
+// for an echo that cannot come.
 TEST(TxSearch, AStalledLineIsGivenUpEachTickAndTheBlocksFlowAgainOnceItTakesData) {
   SchemaRig rig;
   rig.ports({"COM3"});
@@ -368,7 +397,7 @@ TEST(TxSearch, AStalledLineIsGivenUpEachTickAndTheBlocksFlowAgainOnceItTakesData
   EXPECT_EQ(rig.line.log, expected);
   EXPECT_TRUE(rig.line.bytesWritten.empty());
   EXPECT_GE(longest, 1678.0);
-  EXPECT_LT(longest, 1678.0 + 200.0 + 10.0);  // and at most one loop step of 5 ms
+  EXPECT_LT(longest, 1678.0 + 10.0);  // and at most one loop step of 5 ms
   fake::WindowRecord* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(label->textColor, serial::kFailedColor);
   EXPECT_EQ(el::utf8From1251(label->tooltip), "Ошибка записи в порт COM3: линия не принимает данные.");

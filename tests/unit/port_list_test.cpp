@@ -112,7 +112,9 @@ TEST_F(PortListTest, OpeningTheDropDownReadsTheListAtOnceWithoutANotice) {
   EXPECT_EQ(opens(), 0);
 }
 
-TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOne) {
+// A list that cannot be read keeps the current one; a list with no ports
+// (on Windows the key goes with the last port) leaves the selected one alone.
+TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOneAnEmptyOneLeavesTheSelection) {
   rig.ports({"COM3", "COM4"});
   start();
   rig.portList.values.reset();
@@ -121,6 +123,12 @@ TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOne) {
   rig.ui.dropDown(combo);
   EXPECT_EQ(items(), (std::vector<std::string>{"COM3", "COM4"}));
   EXPECT_EQ(combo->selected, 0);
+  listed({});
+  rig.devices.nodesChanged();
+  settle();
+  EXPECT_EQ(items(), std::vector<std::string>{"COM3"});
+  EXPECT_EQ(combo->selected, 0);
+  EXPECT_EQ(combo->text, "COM3");
 }
 
 TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {

@@ -117,7 +117,7 @@ TEST(MainWindow, HasItsCaptionSizeIconAndTabNavigationAndOneTaskbarOwner) {
   EXPECT_EQ(form->color, el::Color::sys(el::kColorBtnFace));
   EXPECT_EQ(form->font.name, "MS Sans Serif");
   EXPECT_EQ(form->font.points, 8);
-  EXPECT_TRUE(form->tabNavigation);
+  EXPECT_EQ(form->tabOrder.size(), 7u);  // the keyboard: tests/unit/keyboard_test.cpp
   EXPECT_FALSE(form->visible) << "hidden until start-up";
   // The taskbar entry belongs to the application window, which owns the form.
   EXPECT_EQ(form->parent, app);

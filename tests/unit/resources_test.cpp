@@ -242,54 +242,77 @@ TEST(BitmapResource, Is224By200BottomUp32BitWithUnusedFourthByte) {
   EXPECT_GE(blueish, 200);
 }
 
+// The help text as each program reads it: the Windows one, and the native
+// Linux one, which speaks of a port such as ttyUSB0 and the dialout group.
+struct HelpText {
+  const char* file;
+  const char* source;
+  std::vector<const char*> says, neverSays;
+};
+const HelpText kHelpTexts[] = {
+    {"str1.txt", "str1.utf8.txt", {"COM-порт", "драйверы кабеля"}, {"dialout", "ttyUSB"}},
+    {"str1.linux.txt", "str1.linux.utf8.txt", {"ttyUSB0", "группе dialout"}, {"COM", "драйвер"}},
+};
+
 TEST(HelpTextResource, IsCp1251WithCrLfLinesAndOneTrailingNul) {
-  const Bytes raw = ReadResource("str1.txt");
-  ASSERT_FALSE(raw.empty());
-  ASSERT_EQ(raw.back(), 0);
-  const std::string text(raw.begin(), raw.end() - 1);
-  EXPECT_EQ(text.find('\0'), std::string::npos) << "an inner NUL cuts the text short";
+  for (const HelpText& h : kHelpTexts) {
+    const Bytes raw = ReadResource(h.file);
+    ASSERT_FALSE(raw.empty()) << h.file;
+    ASSERT_EQ(raw.back(), 0) << h.file;
+    const std::string text(raw.begin(), raw.end() - 1);
+    EXPECT_EQ(text.find('\0'), std::string::npos) << h.file << ": an inner NUL cuts the text short";
 
-  int breaks = 0;
-  std::size_t line_start = 0, longest = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r') {
-      ASSERT_LT(i + 1, text.size());
-      ASSERT_EQ(text[i + 1], '\n') << "bare CR at " << i;
-      ++breaks;
-      longest = std::max(longest, i - line_start);
-      line_start = i + 2;
-      ++i;
-    } else {
-      ASSERT_NE(c, '\n') << "bare LF at " << i;
-      ASSERT_GE(c, 0x20) << "control byte at " << i;
-      ASSERT_NE(c, 0x98) << "byte undefined in Windows-1251 at " << i;
+    int breaks = 0;
+    std::size_t line_start = 0, longest = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '\r') {
+        ASSERT_LT(i + 1, text.size());
+        ASSERT_EQ(text[i + 1], '\n') << h.file << ": bare CR at " << i;
+        ++breaks;
+        longest = std::max(longest, i - line_start);
+        line_start = i + 2;
+        ++i;
+      } else {
+        ASSERT_NE(c, '\n') << h.file << ": bare LF at " << i;
+        ASSERT_GE(c, 0x20) << h.file << ": control byte at " << i;
+        ASSERT_NE(c, 0x98) << h.file << ": byte undefined in Windows-1251 at " << i;
+      }
     }
-  }
-  longest = std::max(longest, text.size() - line_start);
-  EXPECT_EQ(breaks, 26);
-  // 27 lines fit the 430-pixel-high label only if the label need not wrap them
-  EXPECT_LE(longest, 72u);
+    longest = std::max(longest, text.size() - line_start);
+    EXPECT_EQ(breaks, 26) << h.file;
+    // 27 lines fit the 430-pixel-high label only if the label need not wrap them
+    EXPECT_LE(longest, 72u) << h.file;
 
-  for (const char* fragment : {"1) любой светодиод", "2) 2 сопротивления по 100 оМ", "как показано на рис.1",
-                               "начнёт дёргаться", "Искать TX", "Искать RX"}) {
-    const auto encoded = ToCp1251(fragment);
-    ASSERT_TRUE(encoded);
-    EXPECT_NE(text.find(*encoded), std::string::npos) << fragment;
+    std::vector<const char*> says = {"1) любой светодиод", "2) 2 сопротивления по 100 оМ", "как показано на рис.1",
+                                     "начнёт дёргаться", "Искать TX", "Искать RX"};
+    says.insert(says.end(), h.says.begin(), h.says.end());
+    for (const char* fragment : says) {
+      const auto encoded = ToCp1251(fragment);
+      ASSERT_TRUE(encoded);
+      EXPECT_NE(text.find(*encoded), std::string::npos) << h.file << ": " << fragment;
+    }
+    for (const char* fragment : h.neverSays) {
+      const auto encoded = ToCp1251(fragment);
+      ASSERT_TRUE(encoded);
+      EXPECT_EQ(text.find(*encoded), std::string::npos) << h.file << ": " << fragment;
+    }
   }
 }
 
 TEST(HelpTextResource, MatchesItsUtf8Source) {
-  const Bytes source = ReadResource("str1.utf8.txt");
-  std::string lines(source.begin(), source.end());
-  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
-  std::string crlf;
-  for (char c : lines) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  const auto encoded = ToCp1251(crlf);
-  ASSERT_TRUE(encoded) << "the source uses a character outside Windows-1251";
-  const Bytes committed = ReadResource("str1.txt");
-  EXPECT_EQ(std::string(committed.begin(), committed.end()), *encoded + '\0')
-      << "str1.txt is stale: run resources/generate.py";
+  for (const HelpText& h : kHelpTexts) {
+    const Bytes source = ReadResource(h.source);
+    std::string lines(source.begin(), source.end());
+    while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+    std::string crlf;
+    for (char c : lines) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const auto encoded = ToCp1251(crlf);
+    ASSERT_TRUE(encoded) << h.source << " uses a character outside Windows-1251";
+    const Bytes committed = ReadResource(h.file);
+    EXPECT_EQ(std::string(committed.begin(), committed.end()), *encoded + '\0')
+        << h.file << " is stale: run resources/generate.py";
+  }
 }
 
 TEST(TxBlockResource, Is651ZeroDigitsAndNul) {
@@ -377,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, WaveResource,
                            return std::string(info.param.file).substr(0, 5);
                          });
 
-TEST(ManifestResource, AsksForCommonControls6AndNoDpiAwareness) {
+TEST(ManifestResource, AsksForCommonControls6SupportedOsAndPerMonitorDpiAwareness) {
   const Bytes raw = ReadResource("manifest.xml");
   const std::string xml(raw.begin(), raw.end());
   EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
@@ -397,9 +420,16 @@ TEST(ManifestResource, AsksForCommonControls6AndNoDpiAwareness) {
     const std::size_t at = xml.find(std::string("<supportedOS Id=\"{") + os + "}\"/>");
     EXPECT_TRUE(at > application && at < application_end) << os;
   }
-  // the windows are laid out in fixed pixels and must be scaled by the system
-  EXPECT_EQ(xml.find("dpiAware"), std::string::npos);
-  EXPECT_EQ(xml.find("dpiAwareness"), std::string::npos);
+  // the program lays itself out for each monitor's resolution, so Windows
+  // must not stretch it: per monitor (v2, else v1) where Windows knows it,
+  // the system's resolution on Windows that read only "true" of dpiAware
+  for (const char* part :
+       {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">",
+        "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2, PerMonitor</dpiAwareness>"}) {
+    EXPECT_NE(xml.find(part), std::string::npos) << part;
+  }
 }
 
 // --- the compiled resource script -----------------------------------------

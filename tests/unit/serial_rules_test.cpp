@@ -169,3 +169,33 @@ TEST(FailureText, AnEmptySystemTextStillGivesASentence) {
   EXPECT_EQ(el::utf8From1251(serial::failureText(denied, " \r\n")),
             "Не удалось открыть порт ttyUSB0: нет прав на доступ к порту.");
 }
+
+// However long a path or a system text, a tooltip stays on the screen: long
+// runs lose their middle (both ends of a path say the most), the whole is
+// capped, and ordinary texts are left as they are.
+TEST(TooltipText, LongRunsLoseTheirMiddleAndTheWholeIsCapped) {
+  const std::string path = "/tmp/" + std::string(4990, 'a') + "/pairA";
+  struct Case {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {el::w1251("Не удалось открыть порт COM5: порт занят другой программой."),
+       el::w1251("Не удалось открыть порт COM5: порт занят другой программой.")},
+      {std::string(serial::kTipRun, 'x') + "  " + std::string(serial::kTipRun, 'y'),
+       std::string(serial::kTipRun, 'x') + "  " + std::string(serial::kTipRun, 'y')},
+      {el::w1251("порт ") + path + el::w1251(": слишком длинный путь."),
+       el::w1251("порт ") + "/tmp/" + std::string(24, 'a') + "..." + std::string(21, 'a') + "/pairA:" +
+           el::w1251(" слишком длинный путь.")},
+      {std::string(serial::kTipRun + 1, 'z'),
+       std::string(29, 'z') + "..." + std::string(28, 'z')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(serial::tooltipText(c.text), c.shown) << c.text.substr(0, 80);
+
+  std::string words;
+  for (int i = 0; i < 200; ++i) words += "word ";
+  std::string capped = serial::tooltipText(words);
+  EXPECT_EQ(capped.size(), serial::kTipLength);
+  EXPECT_EQ(capped.substr(capped.size() - 3), "...");
+  EXPECT_EQ(capped.substr(0, 10), "word word ");
+}

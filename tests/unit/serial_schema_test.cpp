@@ -77,14 +77,15 @@ TEST_F(SerialSchemaTest, StartUpListsThePortsInTheSystemsOrderFirstSelectedNoneO
   EXPECT_FALSE(schema->SerialPort.isOpen());
 }
 
-TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenTakesPort1) {
+TEST_F(SerialSchemaTest, NoRegisteredPortsLeaveTheBoxEmptyAndAnOpenOpensNothing) {
   start({});
   EXPECT_TRUE(combo->items.empty());
   EXPECT_EQ(combo->selected, -1);
-  device.addPort("COM1");
+  device.addPort("COM1");  // there, but not in the list
   schema->OpenHub.in(Value());  // as a search start does
-  EXPECT_EQ(device.openName, "COM1");
-  EXPECT_TRUE(schema->SerialPort.isOpen());
+  EXPECT_TRUE(device.log.empty());
+  EXPECT_FALSE(schema->SerialPort.isOpen());
+  EXPECT_EQ(label->tooltip, w1251("Нет порта: подключите кабель, и он появится в списке."));
 }
 
 TEST_F(SerialSchemaTest, PickingAPortOpensItWithTheFixedLineSettings) {
@@ -144,6 +145,21 @@ TEST_F(SerialSchemaTest, AFailedOpenTurnsTheLabelRedUntilTheNextSuccessfulOpen) 
   EXPECT_TRUE(combo->tooltip.empty());
 }
 
+// A device named by a very long path (natively, --device): its failure
+// shows a tooltip that fits on the screen, on the label and the box alike.
+TEST_F(SerialSchemaTest, AFailureOnAPortWithAVeryLongNameShowsAShortenedTooltip) {
+  device.comNumberNames = false;
+  const std::string name = "/tmp/" + std::string(5000, 'd') + "/pairA";
+  start({name});
+  ui.pick(combo, 0);  // not there
+  ASSERT_EQ(label->textColor, Color::hex(0xFF0000));
+  EXPECT_LE(label->tooltip.size(), serial::kTipLength);
+  EXPECT_EQ(label->tooltip, combo->tooltip);
+  EXPECT_EQ(label->tooltip.find(w1251("Не удалось открыть порт /tmp/ddd")), 0u);
+  EXPECT_NE(label->tooltip.find("ddd/pairA: "), std::string::npos);
+  EXPECT_NE(label->tooltip.find(w1251("порт не найден.")), std::string::npos);
+}
+
 TEST_F(SerialSchemaTest, APortThatVanishesWhileOpenShowsIsReleasedAndClosingEndsTheWait) {
   device.addPort("COM3");
   start({"COM3"});
@@ -182,4 +198,28 @@ TEST_F(SerialSchemaTest, TeardownReleasesAPortLeftOpen) {
   setEventsOn(false);
   schema.reset();
   EXPECT_FALSE(device.isOpen());
+}
+
+// With no port the box says what to do: a grey hint in its list and its
+// tooltip, never an item, so nothing picks or opens it. The first port that
+// arrives takes its place and becomes the selection, and nothing opens.
+TEST_F(SerialSchemaTest, AnEmptyListSaysWhatToDoUntilTheFirstPortArrives) {
+  start({});
+  const std::string hint = w1251("нет портов — подключите кабель");
+  EXPECT_EQ(combo->emptyHint, hint);
+  EXPECT_TRUE(combo->items.empty());
+  EXPECT_EQ(combo->tooltip, hint);
+  EXPECT_FALSE(label->textColor == serial::kFailedColor);
+
+  device.addPort("COM3");
+  portList.add("COM3");
+  descriptions.descriptions = {{"COM3", "USB-SERIAL CH340"}};
+  ui.dropDown(combo);  // the user opens the list: it is read again
+  EXPECT_EQ(combo->items, std::vector<std::string>{"COM3"});
+  EXPECT_EQ(combo->selected, 0);
+  EXPECT_EQ(combo->text, "COM3");
+  EXPECT_EQ(combo->tooltip, "USB-SERIAL CH340");
+  EXPECT_TRUE(device.log.empty());
+  ui.click(ui.find("button", "Искать TX"));
+  EXPECT_EQ(device.openName, "COM3");
 }

@@ -117,8 +117,12 @@ TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
   EXPECT_EQ(found, names);
 }
 
-TEST(Listing, AMissingKeyGivesNothing) {
-  EXPECT_FALSE(win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->entries().has_value());
+// Windows removes the key with the last port: a missing key is an empty
+// list, which empties the port box, not a list that cannot be read.
+TEST(Listing, AMissingKeyIsAnEmptyList) {
+  auto values = win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->entries();
+  ASSERT_TRUE(values.has_value());
+  EXPECT_TRUE(values->empty());
 }
 
 TEST(Listing, AwkwardValuesAreReadWithoutHarm) {

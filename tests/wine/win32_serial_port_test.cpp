@@ -199,7 +199,12 @@ TEST(ErrorCodes, MapToTheReasonsTheUserIsTold) {
   for (const Case& c : cases) {
     EXPECT_EQ(win32::reasonOf(c.code, false), c.atOpen) << c.code;
     EXPECT_EQ(win32::reasonOf(c.code, true), c.onOpenPort) << c.code;
+    // Under Wine "access denied" at the open is the device's permissions.
+    SerialError underWine = c.code == ERROR_ACCESS_DENIED ? SerialError::AccessDenied : c.atOpen;
+    EXPECT_EQ(win32::reasonOf(c.code, false, true), underWine) << c.code;
+    EXPECT_EQ(win32::reasonOf(c.code, true, true), c.onOpenPort) << c.code;
   }
+  EXPECT_TRUE(win32::runningUnderWine());  // these tests run under Wine
 }
 
 TEST_F(WatchedPort, OpenSetsTheLineUpInOrderWithExactlyTheseValues) {
@@ -263,7 +268,9 @@ TEST_F(WatchedPort, AFailingSetUpCallClosesTheHandleAndSaysWhy) {
       watch.failing = steps[i];
       watch.failCode = c.code;
       SerialStatus st = port.open(name, serial::lineSettings());
-      EXPECT_EQ(st.error, c.status.error) << steps[i] << " " << c.code;
+      // Refused at the open itself, under Wine that is the device's permissions.
+      bool permissions = i == 0 && c.code == ERROR_ACCESS_DENIED && win32::runningUnderWine();
+      EXPECT_EQ(st.error, permissions ? SerialError::AccessDenied : c.status.error) << steps[i] << " " << c.code;
       EXPECT_EQ(st.code, c.status.code) << steps[i];
       std::vector<std::string> expected(steps.begin(), steps.begin() + i + 1);
       if (i > 0) expected.push_back("closeHandle");  // the handle is never left open

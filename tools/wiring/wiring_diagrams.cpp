@@ -44,9 +44,9 @@ struct Path {
 };
 
 const std::vector<Path> kPaths = {
-    {"tx-tick", "TX tick: the block out, the lamp, the sound, the caption, the read back",
+    {"tx-tick", "TX tick: the block out; the lamp, the sound, the caption, or why nothing went out; the read back",
      {{"TxTimer", "onTick"}}},
-    {"rx-tick", "RX tick: the read of the last probe's echo, then the next probe",
+    {"rx-tick", "RX tick: the read of the last probe's echo, then the next probe; the lamp and caption, or why nothing went out",
      {{"RxTimer", "onTick"}}},
     {"echo-to-needle", "Echo to needle: what was read, compared with the probe, moves the needle",
      {{"SerialPort", "onRead"}, {"GaugeTimer", "onTick"}}},
@@ -82,7 +82,7 @@ const std::map<std::string, Effect> kEffects = {
     {"DoData::emit", {{"onData"}, {"data"}}},
     {"FormatStr::compose", {{"onText"}, {"arg"}}},
     {"IfElse::compare", {{"onTrue", "onFalse"}, {"op1", "op2"}}},
-    {"Sleep::wait", {{"onDone"}, {}}},
+    {"Sleep::wait", {{"onDone"}, {"skip"}}},
     {"Stream2Hex::convert", {{"onResult"}, {"text"}}},
     {"TextLength::measure", {{"onLength"}, {}}},
     {"ComAsync::listPorts", {{"onPortFound"}, {}}},

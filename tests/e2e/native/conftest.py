@@ -1,13 +1,20 @@
 """Fixtures of the native Linux suite, beside the Wine suite's:
 
     screen          its own Xvfb Display (1024 x 768 unless @pytest.mark.screen(w, h))
-    launch          launch(*args, user=None, env=None) -> NativeApp, in a fresh folder; killed at the end
+    launch          launch(*args, user=None, env=None, wrap=()) -> NativeApp, in a fresh folder; killed
+                    at the end; `wrap` is a command that execs the program in its own place
     serial_pairs    serial_pairs("PORTA", ...) -> [SerialPair], socat pairs whose program end
                     the test passes with --device
     native_bin      dist/txrx-finder, or the test is skipped
+    a11y_bus        the environment that gives a program an accessibility bus (a private
+                    D-Bus session with the AT-SPI registry); pass it to launch(env=...)
 """
 
 import itertools
+import os
+import shutil
+import signal
+import subprocess
 import time
 
 import pytest
@@ -59,8 +66,9 @@ def launch(request, screen, native_bin, tmp_path):
     apps = []
     counter = itertools.count(1)
 
-    def start(*args, user=None, env=None):
-        app = native_app.NativeApp(screen, native_bin, args, tmp_path / f"run{next(counter)}", user=user, env=env)
+    def start(*args, user=None, env=None, wrap=()):
+        app = native_app.NativeApp(screen, native_bin, args, tmp_path / f"run{next(counter)}", user=user, env=env,
+                                   wrap=wrap)
         apps.append(app)
         return app
     yield start
@@ -86,3 +94,23 @@ def serial_pairs():
     yield make
     for pair in pairs:
         pair.close()
+
+
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+@pytest.fixture(scope="session")
+def a11y_bus():
+    """A private D-Bus session with the accessibility bus on it, for the whole run."""
+    if not shutil.which("dbus-daemon") or not os.path.exists(AT_SPI_LAUNCHER):
+        pytest.skip("no D-Bus or AT-SPI (scripts/setup.sh installs dbus and at-spi2-core)")
+    bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                         check=True, capture_output=True, text=True).stdout.split()
+    address, bus_pid = bus[0], int(bus[1])
+    env = {"DBUS_SESSION_BUS_ADDRESS": address}
+    launcher = subprocess.Popen([AT_SPI_LAUNCHER], env=dict(os.environ, **env),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yield env
+    launcher.terminate()
+    launcher.wait(10)
+    os.kill(bus_pid, signal.SIGTERM)

@@ -28,7 +28,7 @@ APP = harness.ROOT / "dist" / "txrx-finder"
 class NativeApp:
     """dist/txrx-finder started with ARGS in its own working folder."""
 
-    def __init__(self, display, exe, args, cwd, user=None, env=None):
+    def __init__(self, display, exe, args, cwd, user=None, env=None, wrap=()):
         self.display = display
         self.cwd = Path(cwd)
         self.cwd.mkdir(parents=True, exist_ok=True)
@@ -36,7 +36,8 @@ class NativeApp:
         self._out = open(self._out_path, "wb")
         self._err = open(self.cwd / "stderr.txt", "wb")
         env = dict(display.env(), TXRX_INSPECT="1", **(env or {}))
-        cmd = [str(exe), *map(str, args)]
+        # A command that execs the program in its place (the pid stays).
+        cmd = [*wrap, str(exe), *map(str, args)]
         if user:
             os.chmod(self.cwd, 0o777)
             cmd = ["runuser", "-u", user, "--", *cmd]

@@ -7,8 +7,14 @@ import time
 
 import harness
 from main_window import (CLOSE, DARK, GAUGE, LAMP, LIT, PORT_BOX, PORT_LABEL, SEARCH_RX, SEARCH_TX,  # noqa: F401
-                         SOUND_BOX, STOP, TITLE, click, client_shot, label_is_red, lamp_colour, pty_holders,
-                         red_pixels)
+                         SOUND_BOX, STOP, TITLE, click, client_shot, fast_label_is_red, fast_look, held_caption,
+                         held_captions, label_is_red, lamp_colour, pty_holders, red_pixels)
+
+
+# A device listed first, ahead of the one a test picks, so that the pick is
+# a change of selection: the first port is selected at start-up, and picking
+# the selected port again changes nothing.
+FIRST = "/nonexistent/txrx-e2e-first"
 
 
 def lamp_colours(win, seconds):
@@ -32,6 +38,16 @@ def main_record(app):
 
 def controls(app):
     return main_record(app)["children"]
+
+
+def click_control(app, text, title=TITLE):
+    """Clicks the middle of the control showing this text, wherever the
+    window's scale puts it."""
+    record = app.window(title)
+    (control,) = [c for c in record["children"] if c["text"] == text]
+    x, y, w, h = control["rect"]
+    scale = record["scale"]
+    app.display.click((x + w // 2) * scale, (y + h // 2) * scale)
 
 
 def port_box(app):

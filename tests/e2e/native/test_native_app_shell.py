@@ -2,6 +2,7 @@
 suite's test_app_shell.py scenarios on GTK."""
 
 import os
+import signal
 
 import pytest
 
@@ -51,11 +52,14 @@ def test_main_window_is_centred_with_the_windows_geometry(launch, screen, size):
     assert not app.windows(BOX_TITLE)
 
 
-@pytest.mark.parametrize("how", ["Закрыть button", "close box", "WM_DELETE_WINDOW", "alt+F4"])
+@pytest.mark.parametrize("how", ["Закрыть button", "close box", "WM_DELETE_WINDOW", "alt+F4",
+                                 "SIGTERM", "SIGINT", "SIGHUP"])
 def test_each_way_of_closing_ends_with_code_0(launch, how):
     app = launch()
     win = app.wait_window(nw.TITLE)
-    if how == "Закрыть button":
+    if how.startswith("SIG"):  # a shutdown, Ctrl+C in its terminal, the terminal closed
+        os.kill(app.program_pid(), getattr(signal, how))
+    elif how == "Закрыть button":
         nw.click(win, nw.CLOSE)
     elif how == "close box":
         win.click_close_box()
@@ -80,6 +84,13 @@ def test_a_device_option_without_a_path_is_refused_before_any_window(launch):
     app = launch("--device")
     assert app.wait_exit() == 2
     assert "--device" in app.stderr()
+
+
+@pytest.mark.parametrize("display, named", [(":987", 'DISPLAY=":987"'), ("", "neither DISPLAY nor WAYLAND_DISPLAY")])
+def test_without_a_display_it_says_which_display_failed(launch, display, named):
+    app = launch(env={"DISPLAY": display, "WAYLAND_DISPLAY": ""})
+    assert app.wait_exit() == 1
+    assert named in app.stderr(), app.stderr()
 
 
 def test_the_tx_lamp_has_its_tooltip(launch):

@@ -86,6 +86,10 @@ def test_hidden_at_start_then_shown_centred_with_picture_and_text(screen, starte
     assert "рис.1" in texts and "Выход" in texts
     help_text = next(c for c in record["children"] if c["text"].startswith("Для прозвонки"))
     assert "\n1) любой светодиод;\n2) 2 сопротивления по 100 оМ.\n" in help_text["text"]
+    # It speaks of Linux: a port such as ttyUSB0 and the dialout group, no
+    # COM port and no drivers to install.
+    assert "ttyUSB0, появится в списке (вы должны быть в группе dialout)." in help_text["text"]
+    assert "COM" not in help_text["text"] and "драйвер" not in help_text["text"]
     assert client_rect(record, help_text) == TEXT
 
     shot = help_win.settled_screenshot()

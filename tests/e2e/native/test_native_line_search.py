@@ -42,13 +42,13 @@ def port(serial_pairs):
 
 @pytest.fixture
 def started(launch, port):
-    app = launch("--device", port.app_side)
+    app = launch("--device", nw.FIRST, "--device", port.app_side)
     main = app.wait_window(nw.TITLE)
     # Picked with the keyboard, as a user may: each step down is a user's
     # change, and the last one opens the pair.
     items = nw.port_box(app)["items"]
     name = port.app_side.name
-    assert items[-1] == name, items
+    assert items[:2] == ["txrx-e2e-first", name], items  # the devices named come first
     harness.poll(lambda: nw.main_record(app)["active"], 10, "the main window to take the keyboard")
     nw.click(main, nw.PORT_BOX)
     for _ in range(items.index(name)):

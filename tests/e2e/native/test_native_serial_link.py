@@ -1,6 +1,6 @@
 """The serial link of the native program, as in the Wine suite's
-test_serial_link.py: the port box at start-up (the system's ports, then the
---device paths), opening a port by picking it, closing it with "Стоп", and
+test_serial_link.py: the port box at start-up (the --device paths, then the
+system's ports), opening a port by picking it, closing it with "Стоп", and
 how a port that cannot be opened shows on the "Порт" label."""
 
 import harness
@@ -9,23 +9,22 @@ import native_window as nw
 MISSING = "/nonexistent/txrx-e2e-tty"
 
 
-def test_start_up_lists_the_device_paths_after_the_systems_ports_and_opens_only_a_picked_one(launch,
-                                                                                              serial_pairs):
+def test_start_up_lists_the_device_paths_first_and_opens_only_a_picked_one(launch, serial_pairs):
     # Named like a Windows port: natively a device's name is its name, never
     # read as a COM number.
     (pair,) = serial_pairs("COM5")
-    app = launch("--device", pair.app_side, "--device", MISSING)
+    app = launch("--device", MISSING, "--device", pair.app_side)
     main = app.wait_window(nw.TITLE)
 
     box = nw.port_box(app)
-    assert box["items"][-2:] == [pair.app_side.name, "txrx-e2e-tty"], box["items"]
+    assert box["items"][:2] == ["txrx-e2e-tty", pair.app_side.name], box["items"]
     assert box["selected"] == 0
     assert nw.pty_holders(pair) == set(), "a port is open after start-up"
     assert not nw.label_is_red(main)
 
     nw.pick_port(app, main, pair.app_side.name)
     harness.poll(lambda: nw.pty_holders(pair), 10, "the program to open the pair")
-    assert nw.port_box(app)["selected"] == len(box["items"]) - 2
+    assert nw.port_box(app)["selected"] == 1
     nw.click(main, nw.SEARCH_RX)
     assert [b.data for b in pair.peer.wait_bursts(2, timeout=10)] == [b"12345"] * 2
 
@@ -64,9 +63,9 @@ def test_a_device_listed_under_its_whole_path_opens(launch, serial_pairs, tmp_pa
     (pair,) = serial_pairs("LINK6")
     link = tmp_path / "ttyUSB0"
     link.symlink_to(pair.app_side)
-    app = launch("--device", link)
+    app = launch("--device", nw.FIRST, "--device", link)
     main = app.wait_window(nw.TITLE)
-    assert nw.port_box(app)["items"][-1] == str(link)
+    assert nw.port_box(app)["items"][1] == str(link)
 
     nw.pick_port(app, main, str(link))
     harness.poll(lambda: nw.pty_holders(pair), 10, "the program to open the device")
