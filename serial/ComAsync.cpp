@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/trace.h"
 #include "serial/port_names.h"
 
 namespace el {
@@ -31,6 +32,7 @@ void ComAsync::listPorts(const Value&) {
   auto names = readPortNames(ports_);
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
+  traceMark("port list");
 }
 
 void ComAsync::open(const Value&) {
