@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
 
