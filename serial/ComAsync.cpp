@@ -8,9 +8,6 @@
 namespace el {
 
 namespace {
-// Room for the driver and the system beyond the bytes' own time on the line.
-constexpr uint64_t kWaitMarginMs = 1000;
-
 // A port that is back but held by another program, or refused.
 bool heldOrRefused(SerialError e) { return e == SerialError::InUse || e == SerialError::AccessDenied; }
 }  // namespace
@@ -19,14 +16,6 @@ ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
     : serial_(serial), ports_(ports), settings_(settings) {}
 
 ComAsync::~ComAsync() { close(); }
-
-// Twice the bytes' time on the line, plus a second. The driver's own write
-// time-out (LineSettings) is far longer, 33.5 s for the TX block: a line that
-// does not take the data must not hold the window that long.
-uint32_t ComAsync::writeBoundMs(size_t n) const {
-  uint64_t ms = 2 * uint64_t(lineTimeMs(settings_, n)) + kWaitMarginMs;
-  return static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFEu));
-}
 
 void ComAsync::listPorts(const Value&) {
   auto names = readPortNames(ports_);
@@ -78,7 +67,7 @@ void ComAsync::write(const Value& data) {
   sent_ = false;
   if ((lost_ != Lost::No && !reopen()) || !open_) return;
   size_t written = 0;
-  SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
+  SerialStatus st = serial_.write(bytes, transferBoundMs(settings_, bytes.size()), written);
   // A write that ended early is one whose time ran out, whatever the system
   // said. What it left unsent is dropped, never sent later: the next write
   // is a whole block of its own.

@@ -95,9 +95,6 @@ class ComAsync {
   std::function<void()> onOpened;
 
  private:
-  // The longest the program waits for a write of n bytes; past it the write
-  // is cancelled and the port lost.
-  uint32_t writeBoundMs(size_t n) const;
   void fail(PortFailure::Op op, const SerialStatus& status);
   // One try to open the lost port again; true when it is open.
   bool reopen();

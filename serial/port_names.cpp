@@ -1,5 +1,7 @@
 #include "serial/port_names.h"
 
+#include "platform/ascii.h"
+
 namespace el {
 
 std::vector<std::string> portNamesFrom(const std::vector<RegistryValue>& values) {
@@ -22,16 +24,7 @@ std::optional<std::vector<std::string>> readPortNames(PortList& ports) {
   return portNamesFrom(*entries);
 }
 
-namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
-
-bool samePortName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
+bool samePortName(const std::string& a, const std::string& b) { return sameNoCase(a, b); }
 
 std::string cleanDescription(const std::string& raw) {
   std::string s;
@@ -57,7 +50,7 @@ int portNumber(const std::string& rest) {
   bool negative = false;
   if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
   int n = 0;
-  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+  for (; i < rest.size() && isAsciiDigit(rest[i]); ++i) {
     n = n * 10 + (rest[i] - '0');
     if (n > 256) return 1;
   }
@@ -72,9 +65,7 @@ namespace {
 // as the file names given with --device, have them.)
 bool isDeviceName(const std::string& s) {
   for (char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-          c == '_'))
-      return false;
+    if (!(isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_')) return false;
   return !s.empty();
 }
 }  // namespace

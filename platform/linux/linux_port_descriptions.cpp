@@ -2,10 +2,10 @@
 #include <libudev.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
@@ -33,20 +33,15 @@ std::string underscoresAsSpaces(const std::string& s) {
 std::string decodeEnc(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && el::hexDigitValue(s[i + 2]) >= 0 &&
+        el::hexDigitValue(s[i + 3]) >= 0) {
+      out += static_cast<char>(el::hexDigitValue(s[i + 2]) << 4 | el::hexDigitValue(s[i + 3]));
       i += 3;
     } else {
       out += s[i];
     }
   }
   return out;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string trimmed(const std::string& s) {
@@ -152,7 +147,7 @@ std::string describeDevice(const Props& props) {
   std::string ids;
   if (!vendorId.empty() && !productId.empty()) {
     std::string bus = prop(props, "ID_BUS");
-    ids = upper(bus.empty() ? "usb" : bus) + " " + upper(vendorId) + ":" + upper(productId);
+    ids = el::asciiUpper(bus.empty() ? "usb" : bus) + " " + el::asciiUpper(vendorId) + ":" + el::asciiUpper(productId);
   }
   if (model.empty()) return ids;
   return ids.empty() ? model : model + " (" + ids + ")";
@@ -164,7 +159,7 @@ std::string describeByIdLink(const std::string& linkName) {
   if (dash != std::string::npos && dash <= 8) s = s.substr(dash + 1);  // "usb-", "pci-"
   // "-if00", "-if00-port0": which interface of the device.
   size_t at = s.rfind("-if");
-  if (at != std::string::npos && at + 3 < s.size() && std::isdigit(static_cast<unsigned char>(s[at + 3])))
+  if (at != std::string::npos && at + 3 < s.size() && el::isAsciiDigit(s[at + 3]))
     s.erase(at);
   return trimmed(underscoresAsSpaces(s));
 }
