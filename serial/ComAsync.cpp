@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "serial/port_names.h"
+#include "serial/port_status.h"
 
 namespace el {
 
@@ -54,7 +55,7 @@ void ComAsync::open(const Value&) {
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
   heldBy_ = SerialError::None;
-  if (onOpened) onOpened();
+  onOpened.fire(Value());
 }
 
 void ComAsync::close(const Value&) {
@@ -86,7 +87,7 @@ void ComAsync::write(const Value& data) {
   heldBy_ = SerialError::None;
   if (stalled_) {
     stalled_ = false;
-    if (onOpened) onOpened();
+    onOpened.fire(Value());
   }
 }
 
@@ -127,8 +128,7 @@ bool ComAsync::reopen() {
     // port is still not there to use (under Wine a port whose device has
     // gone opens and then fails "invalid function"), which the failure
     // shown already says. From then on the port is waited for as a device.
-    if ((heldOrRefused(st.error) || lost_ == Lost::Line) && onFailure)
-      onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
+    if (heldOrRefused(st.error) || lost_ == Lost::Line) tell(PortFailure::Op::Open, st);
     lost_ = Lost::Device;
     stalled_ = false;
     return false;
@@ -136,7 +136,7 @@ bool ComAsync::reopen() {
   lost_ = Lost::No;
   open_ = true;
   heldBy_ = SerialError::None;
-  if (!stalled_ && onOpened) onOpened();
+  if (!stalled_) onOpened.fire(Value());
   return true;
 }
 
@@ -157,7 +157,13 @@ void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
       if (op == PortFailure::Op::Write) stalled_ = true;
     }
   }
-  if (onFailure) onFailure(PortFailure{op, portName_, status});
+  tell(op, status);
+}
+
+void ComAsync::tell(PortFailure::Op op, const SerialStatus& status) {
+  lastFailure_ = PortFailure{op, portName_, status};
+  if (onFailure.linked())
+    onFailure.fire(Value::text(serial::failureText(lastFailure_, serial_.errorText(status.code))));
 }
 
 }  // namespace el

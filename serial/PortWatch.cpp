@@ -4,14 +4,10 @@
 
 namespace el {
 
-PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions,
-                     DeviceWatch& devices)
-    : ui_(ui), ports_(ports), descriptions_(descriptions), devices_(devices) {
-  devices_.onChange([this](const DeviceChange&) { noticed(); });
-}
+PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions)
+    : ui_(ui), ports_(ports), descriptions_(descriptions) {}
 
 PortWatch::~PortWatch() {
-  devices_.onChange(nullptr);
   if (timer_) ui_.stopTimer(timer_);
 }
 
@@ -33,7 +29,7 @@ void PortWatch::refresh(const Value&) {
   onList.fire(Value::text(lines));
 }
 
-void PortWatch::noticed() {
+void PortWatch::noticed(const Value&) {
   if (timer_) return;
   timer_ = ui_.startTimer(kSettleMs, [this] { settled(); });
 }
