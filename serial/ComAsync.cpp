@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/trace.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
 
@@ -32,6 +33,7 @@ void ComAsync::listPorts(const Value&) {
   auto names = readPortNames(ports_);
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
+  traceMark("port list");
 }
 
 void ComAsync::open(const Value&) {

@@ -28,6 +28,10 @@ class PortWatch {
   PortWatch& operator=(const PortWatch&) = delete;
 
   void refresh(const Value& = {});
+  // The same read once the loop is free, after the window has painted: the
+  // descriptions show in no picture, and the system may take its time over
+  // them. A refresh meanwhile reads them all the same.
+  void refreshWhenIdle(const Value& = {});
   // A device notice: starts the wait, or counts with the one running.
   void noticed(const Value& = {});
   EventPoint onList;
@@ -41,6 +45,7 @@ class PortWatch {
   PortList& ports_;
   PortDescriptions& descriptions_;
   int timer_ = 0;
+  int idle_ = 0;  // the read put off until the loop is free
 };
 
 }  // namespace el

@@ -16,6 +16,7 @@
 #include "platform/linux/linux_window.h"
 #include "platform/scale.h"
 #include "platform/scaled_canvas.h"
+#include "platform/trace.h"
 
 namespace lnx {
 
@@ -174,6 +175,25 @@ void closeOnSignals(GtkWidget* window, Form* form) {
       ids, [](gpointer p, GClosure*) { delete static_cast<std::vector<guint>*>(p); }, GConnectFlags(0));
 }
 
+// The main window's map and its first complete drawing, for the start-up
+// trace; connected only while tracing.
+void traceFirstShow(GtkWidget* window) {
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                     el::traceMark("main window mapped");
+                     g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                          GINT_TO_POINTER(1));
+                     return FALSE;
+                   }),
+                   GINT_TO_POINTER(1));
+  g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer) -> gboolean {
+                           el::traceMark("main window painted");
+                           g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                                GINT_TO_POINTER(2));
+                           return FALSE;
+                         }),
+                         GINT_TO_POINTER(2));
+}
+
 template <class W>
 void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions& o) {
   wrapper.bounds_ = o.bounds;
@@ -204,10 +224,7 @@ std::string displayAsked() {
 }
 
 bool startGtk(int* argc, char*** argv) {
-  // A theme named in the environment (GTK_THEME=Adwaita:dark) would outrank
-  // the program's own light Adwaita: buttons and the port box would turn
-  // dark behind the program's dark text. The look is the program's.
-  g_unsetenv("GTK_THEME");
+  presetTheme();
   if (!gtk_init_check(argc, argv)) {
     std::string asked = displayAsked();
     if (asked.find("DISPLAY") == std::string::npos && asked.find("--display") == std::string::npos)
@@ -218,7 +235,9 @@ bool startGtk(int* argc, char*** argv) {
                    asked.c_str());
     return false;
   }
+  el::traceMark("gtk_init");
   installStyle();
+  el::traceMark("style");
   gdk_event_handler_set(onAnyEvent, nullptr, nullptr);
   return true;
 }
@@ -314,6 +333,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocusOut), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
   if (!ownerWindow) closeOnSignals(window, f);  // the main form
+  if (!ownerWindow && el::tracing()) traceFirstShow(window);
   form->moveTo(o.bounds.left, o.bounds.top);
   return form;
 }
@@ -449,6 +469,18 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
 
 void Toolkit::stopTimer(int id) {
   if (GSource* s = g_main_context_find_source_by_id(nullptr, guint(id))) g_source_destroy(s);
+}
+
+int Toolkit::whenIdle(std::function<void()> fn) {
+  // Below every other source, the redrawing included; stopTimer removes it
+  // as it removes a timer.
+  return int(g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer f) -> gboolean {
+        (*static_cast<std::function<void()>*>(f))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer f) { delete static_cast<std::function<void()>*>(f); }));
 }
 
 void Toolkit::watchInput(int fd, std::function<void()> onReady) {

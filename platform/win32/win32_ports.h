@@ -28,10 +28,14 @@ class DeviceNotices : public el::DeviceWatch {
   void onChange(std::function<void(const el::DeviceChange&)> handler) override {
     handler_ = std::move(handler);
   }
+  // Every notice, whatever device it is about (the sound's outputs follow
+  // them), before the ports' handler sees its own.
+  void onAnyNotice(std::function<void()> handler) { anyNotice_ = std::move(handler); }
   void deliver(WPARAM event, LPARAM data);
 
  private:
   std::function<void(const el::DeviceChange&)> handler_;
+  std::function<void()> anyNotice_;
 };
 
 }  // namespace win32

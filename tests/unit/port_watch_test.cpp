@@ -147,3 +147,20 @@ TEST_F(PortWatchTest, GoingAwayStopsWatchingAndWaiting) {
   ui.runFor(1000);
   EXPECT_TRUE(lists.empty());
 }
+
+TEST_F(PortWatchTest, AReadPutOffUntilTheLoopIsFreeComesOnceAndNeverAfterTheWatchIsGone) {
+  ui.deferIdle = true;
+  ports({"COM1"});
+  watch->refreshWhenIdle();
+  EXPECT_TRUE(lists.empty());
+  ui.runFor(1);
+  EXPECT_EQ(lists, std::vector<std::string>{"COM1"});
+  ui.runFor(1000);
+  EXPECT_EQ(lists.size(), 1u);
+
+  watch->refreshWhenIdle();
+  watch.reset();
+  ui.runFor(1);  // the watch is gone: nothing is read, nothing fires
+  EXPECT_EQ(descriptions.reads, 1);
+  EXPECT_EQ(lists.size(), 1u);
+}

@@ -98,6 +98,8 @@ const std::map<std::string, Effect> kEffects = {
     {"ComAsync::purgeInput", {}},
     {"ComAsync::devicesChanged", {{"onFailure", "onOpened"}, {}}},
     {"PortWatch::refresh", {{"onList"}, {}}},
+    // Lists that come later, from the loop, each once: still the same path.
+    {"PortWatch::refreshWhenIdle", {{"onList"}, {}}},
     {"PortWatch::noticed", {{"onList", "onChange"}, {}}},  // once the notices settle
     {"ComboBox::syncItems", {{"onSelectedNote"}, {}}},
     {"Timer::start", {{"onStart"}, {}}},  // its ticks come later, from the loop: a path of their own
