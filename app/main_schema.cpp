@@ -129,7 +129,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSentHub(1, 2),
       RxHeldHub(1, 2),
       RxHeldText(),
-      PortFailureShow(PortLabel.native(), PortComboBox.native()),
+      PortFailureShow(),
       Devices(p.devices) {
   traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
@@ -164,6 +164,9 @@ void MainWindowSchema::link() {
   EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
   // What failed is shown on the "Порт" label and the port box; while
   // nothing has, the box's tooltip describes the selected port.
+  EL_LINK(PortFailureShow.onColor, PortLabel, &Label::setTextColor);
+  EL_LINK(PortFailureShow.onLabelTip, PortLabel, &Control::setTooltip);
+  EL_LINK(PortFailureShow.onBoxTip, PortComboBox, &Control::setTooltip);
   EL_LINK(PortComboBox.onSelectedNote, PortFailureShow, &PortStatus::describe);
   EL_LINK(SerialPort.onFailure, PortFailureShow, &PortStatus::showFailure);
   EL_LINK(SerialPort.onOpened, PortFailureShow, &PortStatus::clearFailure);

@@ -19,24 +19,24 @@ void PortStatus::show(Source source, const std::string& text) {
   source_ = source;
   if (text == text_) return;  // a search repeats its failure every tick
   text_ = text;
-  label_.setTextColor(kFailedColor);
-  label_.setTooltip(tooltipText(text_));
-  box_.setTooltip(tooltipText(text_));
+  onColor.fire(el::Value::integer(int32_t(kFailedColor.toHex())));
+  onLabelTip.fire(el::Value::text(tooltipText(text_)));
+  onBoxTip.fire(el::Value::text(tooltipText(text_)));
 }
 
 void PortStatus::clear(Source source) {
   if (text_.empty() || source != source_) return;
   text_.clear();
-  label_.setTextColor(kNormalTextColor);
-  label_.setTooltip("");
-  box_.setTooltip(tooltipText(description_));
+  onColor.fire(el::Value::integer(int32_t(kNormalTextColor.toHex())));
+  onLabelTip.fire(el::Value::text(""));
+  onBoxTip.fire(el::Value::text(tooltipText(description_)));
 }
 
 void PortStatus::describe(const el::Value& description) {
   std::string d = description.toText();
   if (d == description_) return;
   description_ = d;
-  if (text_.empty()) box_.setTooltip(tooltipText(description_));
+  if (text_.empty()) onBoxTip.fire(el::Value::text(tooltipText(description_)));
 }
 
 }  // namespace serial

@@ -4,11 +4,13 @@
 // why. The latest failure shows; the next success of the same kind (a port
 // opened, a timer started) takes it away. While nothing has failed, the
 // port box's tooltip is the selected port's description, if it has one.
+// What it shows goes out of its points, linked to the label and the box;
+// each fires only when what it shows changes.
 #pragma once
 #include <string>
 
 #include "elements/runtime.h"
-#include "platform/toolkit.h"
+#include "platform/geometry.h"
 
 namespace serial {
 
@@ -17,7 +19,6 @@ constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
 
 class PortStatus {
  public:
-  PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
 
   // The port failed: the value is the sentence to show (ComAsync::onFailure).
   void showFailure(const el::Value& text);
@@ -28,6 +29,10 @@ class PortStatus {
   // The selected port's description; the empty text for none.
   void describe(const el::Value& description);
 
+  el::EventPoint onColor;     // the label's text colour, the integer 0xRRGGBB
+  el::EventPoint onLabelTip;  // the label's tooltip; the empty text for none
+  el::EventPoint onBoxTip;    // the port box's tooltip
+
  private:
   // An RX search starts its timer before it opens the port: an open must
   // not take away a timer's failure.
@@ -36,8 +41,6 @@ class PortStatus {
   // Takes the failure away when it came from `source`.
   void clear(Source source);
 
-  el::NativeWindow& label_;
-  el::NativeWindow& box_;
   std::string text_;
   std::string description_;
   Source source_ = Source::Port;

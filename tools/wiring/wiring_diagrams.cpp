@@ -103,10 +103,12 @@ const std::map<std::string, Effect> kEffects = {
     {"PortWatch::noticed", {{"onList", "onChange"}, {}}},  // once the notices settle
     {"ComboBox::syncItems", {{"onSelectedNote"}, {}}},
     {"Timer::start", {{"onStart"}, {}}},  // its ticks come later, from the loop: a path of their own
-    {"PortStatus::showFailure", {}},
-    {"PortStatus::clearFailure", {}},
-    {"PortStatus::timerStarted", {}},
-    {"PortStatus::describe", {}},
+    {"PortStatus::showFailure", {{"onColor", "onLabelTip", "onBoxTip"}, {}}},
+    {"PortStatus::clearFailure", {{"onColor", "onLabelTip", "onBoxTip"}, {}}},
+    {"PortStatus::timerStarted", {{"onColor", "onLabelTip", "onBoxTip"}, {}}},
+    {"PortStatus::describe", {{"onBoxTip"}, {}}},
+    {"Label::setTextColor", {}},
+    {"Control::setTooltip", {}},
     {"Timer::stop", {}},
     {"LED::toggle", {}},
     {"LED::switchOff", {}},
