@@ -1,6 +1,6 @@
 #include "app/main_schema.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "help/help_window_schema.h"
 #include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/trace.h"
 
 namespace app {

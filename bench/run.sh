@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh >/dev/null
+bash scripts/build.sh win linux >/dev/null
 # The yardsticks, the sampler and the wait's timer come from the program's own Windows tree.
 cmake --build build/win -j2 --target bare_window bare_window_v6 bare_window_buttons bare_window_controls procstat wait_bench >/dev/null
 # The busy-wait build, a yardstick for the CPU rows: a tree of its own, so

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
 
@@ -170,7 +170,7 @@ std::string describeByIdLink(const std::string& linkName) {
 }
 
 std::string descriptionText(const std::string& utf8) {
-  std::string s = cp1251(utf8);
+  std::string s = el::w1251(utf8);
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   s = trimmed(s);

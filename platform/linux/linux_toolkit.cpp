@@ -12,7 +12,7 @@
 #include "platform/linux/linux_resources.h"
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_surface.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_window.h"
 #include "platform/scale.h"
 #include "platform/scaled_canvas.h"
@@ -93,7 +93,7 @@ GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* ico
   }
   // The caption at the left, as on Windows, in the room the close box
   // leaves (at its full width it would widen the window).
-  GtkWidget* title = gtk_label_new(utf8(caption).c_str());
+  GtkWidget* title = gtk_label_new(el::utf8From1251(caption).c_str());
   gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
   gtk_label_set_max_width_chars(GTK_LABEL(title), 1);
   gtk_widget_set_hexpand(title, TRUE);
@@ -102,7 +102,7 @@ GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* ico
   gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), title);
   gtk_widget_show_all(bar);
   gtk_window_set_titlebar(window, bar);
-  gtk_window_set_title(window, utf8(caption).c_str());
+  gtk_window_set_title(window, el::utf8From1251(caption).c_str());
   return title;
 }
 
@@ -244,7 +244,7 @@ bool startGtk(int* argc, char*** argv) {
 
 void showMessage(const std::string& text, const std::string& caption) {
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
-                                          "%s", utf8(text).c_str());
+                                          "%s", el::utf8From1251(text).c_str());
   addTitleBar(GTK_WINDOW(box), caption, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);  // Enter answers it
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
@@ -341,7 +341,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
 std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent, const el::ControlOptions& o,
                                                         const std::string& caption,
                                                         std::function<void()> onClick) {
-  GtkWidget* b = gtk_button_new_with_label(utf8(caption).c_str());
+  GtkWidget* b = gtk_button_new_with_label(el::utf8From1251(caption).c_str());
   if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(b)); label && GTK_IS_LABEL(label)) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
@@ -376,7 +376,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent,
 std::unique_ptr<el::NativeCheckBox> Toolkit::createCheckBox(el::NativeWindow& parent,
                                                             const el::ControlOptions& o,
                                                             const std::string& caption) {
-  GtkWidget* c = gtk_check_button_new_with_label(utf8(caption).c_str());
+  GtkWidget* c = gtk_check_button_new_with_label(el::utf8From1251(caption).c_str());
   auto w = std::make_unique<CheckBox>(c, "checkbox");
   w->paintsBackground_ = true;
   placeControl(*w, parent, o);

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace fake {
 

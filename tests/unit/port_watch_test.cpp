@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "serial/DeviceNotices.h"
 #include "serial/PortWatch.h"
 #include "tests/fakes/fake_platform.h"

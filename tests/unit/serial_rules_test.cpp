@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "serial/PortStatus.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
