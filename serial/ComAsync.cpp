@@ -4,6 +4,7 @@
 
 #include "platform/trace.h"
 #include "serial/port_names.h"
+#include "serial/port_status.h"
 
 namespace el {
 
@@ -45,7 +46,7 @@ void ComAsync::open(const Value&) {
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
   heldBy_ = SerialError::None;
-  if (onOpened) onOpened();
+  onOpened.fire(Value());
 }
 
 void ComAsync::close(const Value&) {
@@ -77,7 +78,7 @@ void ComAsync::write(const Value& data) {
   heldBy_ = SerialError::None;
   if (stalled_) {
     stalled_ = false;
-    if (onOpened) onOpened();
+    onOpened.fire(Value());
   }
 }
 
@@ -118,8 +119,7 @@ bool ComAsync::reopen() {
     // port is still not there to use (under Wine a port whose device has
     // gone opens and then fails "invalid function"), which the failure
     // shown already says. From then on the port is waited for as a device.
-    if ((heldOrRefused(st.error) || lost_ == Lost::Line) && onFailure)
-      onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
+    if (heldOrRefused(st.error) || lost_ == Lost::Line) tell(PortFailure::Op::Open, st);
     lost_ = Lost::Device;
     stalled_ = false;
     return false;
@@ -127,7 +127,7 @@ bool ComAsync::reopen() {
   lost_ = Lost::No;
   open_ = true;
   heldBy_ = SerialError::None;
-  if (!stalled_ && onOpened) onOpened();
+  if (!stalled_) onOpened.fire(Value());
   return true;
 }
 
@@ -148,7 +148,13 @@ void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
       if (op == PortFailure::Op::Write) stalled_ = true;
     }
   }
-  if (onFailure) onFailure(PortFailure{op, portName_, status});
+  tell(op, status);
+}
+
+void ComAsync::tell(PortFailure::Op op, const SerialStatus& status) {
+  lastFailure_ = PortFailure{op, portName_, status};
+  if (onFailure.linked())
+    onFailure.fire(Value::text(serial::failureText(lastFailure_, serial_.errorText(status.code))));
 }
 
 }  // namespace el
