@@ -4,7 +4,6 @@
 #include "help/help_window_schema.h"
 #include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"
-#include "serial/line_settings.h"
 #include "platform/trace.h"
 
 namespace app {
@@ -89,7 +88,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
-      SerialPort(p.serial, p.ports, serial::lineSettings()),
+      SerialPort(p.serial, p.ports, el::LineSettings{}),  // the program's line: the defaults
       PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
       OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),

@@ -20,6 +20,9 @@ namespace el {
 enum class Parity : uint8_t { None, Odd, Even };
 enum class StopBits : uint8_t { One, Two };
 
+// The defaults are the program's own line: 9600 baud, 8 data bits, no
+// parity, 1 stop bit, no flow control, DTR and RTS raised, 4 KB driver
+// queues, a driver write time-out of 1 s plus 100 ms a byte.
 struct LineSettings {
   uint32_t baudRate = 9600;
   uint8_t dataBits = 8;

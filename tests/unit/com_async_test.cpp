@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "serial/ComAsync.h"
-#include "serial/line_settings.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
 using fake::FakeSerial;
 using Call = FakeSerial::Call;
 using Log = std::vector<std::string>;
-using serial::lineSettings;
 
 namespace {
 
@@ -42,7 +40,7 @@ class ComAsyncTest : public ::testing::Test {
   fake::FakeClock clock;
   FakeSerial device{&clock};
   fake::FakePortList portList;
-  ComAsync port{device, portList, lineSettings()};
+  ComAsync port{device, portList, LineSettings{}};
   Value selected = Value::text("COM3");
   std::vector<Value> reads;
   std::vector<std::string> found;
@@ -150,7 +148,7 @@ TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointNothingPickedOpensNothin
 
   FakeSerial dev;
   dev.addPort("COM1");
-  ComAsync unlinked(dev, portList, lineSettings());
+  ComAsync unlinked(dev, portList, LineSettings{});
   unlinked.open();
   EXPECT_EQ(dev.openName, "COM1");
   EXPECT_TRUE(unlinked.isOpen());
@@ -204,7 +202,7 @@ TEST_F(ComAsyncTest, AWriteIsWaitedForTwiceItsTimeOnTheLinePlusASecond) {
       {"slow", 300, 8, Parity::None, StopBits::One, 325, 22668},
   };
   for (const Case& c : cases) {
-    LineSettings ls = lineSettings();
+    LineSettings ls = LineSettings{};
     ls.baudRate = c.baud;
     ls.dataBits = c.dataBits;
     ls.parity = c.parity;
@@ -459,7 +457,7 @@ class ShortWrites : public FakeSerial {
 TEST_F(ComAsyncTest, AWriteThatEndedEarlyCountsAsTimedOut) {
   ShortWrites dev;
   dev.addPort("COM1");
-  ComAsync p(dev, portList, lineSettings());
+  ComAsync p(dev, portList, LineSettings{});
   std::vector<PortFailure> seen;
   p.onFailure.connect([&](const Value&) { seen.push_back(p.lastFailure()); });
   p.open();
@@ -483,7 +481,7 @@ TEST_F(ComAsyncTest, ListsThePortsInTheListsOrderAndNothingWhenItCannotBeRead) {
 
 TEST_F(ComAsyncTest, DestroyingAnOpenPortClosesIt) {
   {
-    ComAsync p(device, portList, lineSettings());
+    ComAsync p(device, portList, LineSettings{});
     p.open();
     ASSERT_TRUE(device.isOpen());
   }

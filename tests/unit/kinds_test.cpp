@@ -301,6 +301,33 @@ TEST(Timer, WithAClockHoldsFineTimingExactlyWhileItRuns) {
   EXPECT_EQ(clock.fineTimingHolds(), 0);
 }
 
+// A start the system refuses holds nothing: the timer resolution must not
+// stay raised for a timer that never runs (nothing would ever release it).
+TEST(Timer, AStartTheSystemRefusesLeavesTheTimerResolutionAsItWas) {
+  EventsOn on;
+  fake::FakeClock clock;
+  fake::FakeToolkit ui(clock);
+  Timer t(ui, 80, &clock);
+  std::vector<bool> started;
+  t.onStart = [&](bool ok) {
+    started.push_back(ok);
+    EXPECT_EQ(clock.resolutionRaised(), ok) << "raised exactly when told it started";
+  };
+  ui.timersFail = true;
+  t.start();
+  EXPECT_FALSE(t.running());
+  EXPECT_EQ(clock.fineTimingHolds(), 0);
+  EXPECT_TRUE(clock.resolutionLog.empty());
+  ui.timersFail = false;
+  t.start();  // the next start tries again
+  t.stop();
+  EXPECT_EQ(started, (std::vector<bool>{false, true}));
+  EXPECT_EQ(clock.fineTimingHolds(), 0);
+  ASSERT_EQ(clock.resolutionLog.size(), 2u);
+  EXPECT_EQ(clock.resolutionLog[0].first, "raise");
+  EXPECT_EQ(clock.resolutionLog[1].first, "lower");
+}
+
 TEST(Timer, FirstTickOneIntervalLaterNoRestartNoQueuedTicks) {
   EventsOn on;
   fake::FakeClock clock;

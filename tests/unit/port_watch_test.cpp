@@ -68,6 +68,19 @@ TEST_F(PortWatchTest, ARefreshListsTheCleanedNamesInOrderWithTheirDescriptions) 
   EXPECT_TRUE(changes.empty());  // asked, not noticed
 }
 
+// The system may describe a port twice (two device entries, the name in
+// another case): the first in its order is the port's, the later ones
+// neither replace it nor add to it.
+TEST_F(PortWatchTest, TheFirstDescriptionInTheSystemsOrderCounts) {
+  ports({"COM3", "COM4"});
+  descriptions.descriptions = {
+      {"COM4", "first of COM4"}, {"com3", "first of COM3"}, {"COM3", "second of COM3"},
+      {"COM4", "second of COM4"},
+  };
+  watch->refresh();
+  EXPECT_EQ(lists, (std::vector<std::string>{"COM3\tfirst of COM3\nCOM4\tfirst of COM4"}));
+}
+
 TEST_F(PortWatchTest, DescriptionsThatAreLongOrNotTextStayOnTheirLine) {
   ports({"COM3", "COM4", "COM5"});
   descriptions.descriptions = {

@@ -42,6 +42,24 @@ TEST(PortList, KeepsRegistryOrderAndDuplicatesAndDropsShortOrNonTextValues) {
                                       el::w1251("Порт")}));
 }
 
+// The cleaning stops exactly below the blank: code 31 goes, the blank (32)
+// stays and counts towards the name's length, and so does DEL (127).
+TEST(PortList, TheBlankIsTheFirstCharacterKept) {
+  struct Case {
+    std::string data;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"COM ", {"COM "}},
+      {" COM", {" COM"}},
+      {"C OM", {"C OM"}},
+      {"COM\x1f", {}},  // 31 removed: "COM" is too short
+      {"\x1f\x1f\x1f" "COM5", {"COM5"}},
+      {"COM\x7f", {"COM\x7f"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(portNamesFrom({sz(c.data)}), c.names) << c.data;
+  EXPECT_EQ(el::cleanDescription("\x1f" "a\x1f b \x7f"), "a  b \x7f");  // 31 a blank, 127 kept
+}
+
 TEST(PortList, HundredsOfValuesAndVeryLongNamesPassThrough) {
   std::vector<RegistryValue> values;
   std::vector<std::string> expected;

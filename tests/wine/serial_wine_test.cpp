@@ -26,7 +26,6 @@
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
 #include "serial/ComAsync.h"
-#include "serial/line_settings.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
 #include "tests/fakes/fake_platform.h"
@@ -74,7 +73,7 @@ struct Port {
 
   std::unique_ptr<SerialPort> device = win32::makeSerialPort();
   std::unique_ptr<PortList> ports = win32::makePortList();
-  ComAsync com{*device, *ports, serial::lineSettings()};
+  ComAsync com{*device, *ports, el::LineSettings{}};
   std::vector<std::string> reads;
   std::vector<PortFailure> failures;
 };
