@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "serial/port_names.h"
-
 namespace el {
 
 namespace {
@@ -28,21 +26,21 @@ uint32_t ComAsync::writeBoundMs(size_t n) const {
 }
 
 void ComAsync::listPorts(const Value&) {
-  auto names = readPortNames(ports_);
+  auto names = ports_.names();
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
 }
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string picked = port.linked() ? port.pull().toText() : std::string();
+  std::string picked = port.linked() ? port.pull().toText() : std::string("COM1");
   if (port.linked() && picked.empty()) {
     lost_ = Lost::No;
     stalled_ = false;
     portName_.clear();
     return fail(PortFailure::Op::Open, {SerialError::NotFound, 0});
   }
-  std::string name = portToOpen(picked, serial_.comNumbers());
+  std::string name = serial_.portFor(picked);
   if (lost_ != Lost::No && name == portName_) {
     reopen();
     return;
