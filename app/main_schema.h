@@ -109,7 +109,7 @@ class MainWindowSchema {
   Hub RxHeldHub;                 // 71
   DoData RxHeldText;             // 72
 
-  // Start-up: taskbar entry, events on, the start-up list, then emptied;
+  // Start-up: events on, the start-up list, then emptied;
   // then the port box's tooltip and the initial focus.
   void startup();
 

@@ -22,7 +22,7 @@ PictureFit fitPicture(int w, int h, int W, int H);
 struct ImageSettings {
   Rect bounds;
   std::string bitmap;  // resource name, loaded once at creation
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
 };
 
 class Image : public Control {
