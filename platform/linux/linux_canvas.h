@@ -1,6 +1,6 @@
 // Drawing for custom-painted elements on Cairo image surfaces: a Canvas that
 // sets pixels the way the Windows GDI does (one-pixel lines without their end
-// point, plain fills), the bitmaps it draws, and the system colours.
+// point, plain fills), the bitmaps it draws, and the colours of the roles.
 #pragma once
 #include <cairo.h>
 
