@@ -11,6 +11,7 @@
 #include "platform/linux/linux_services.h"
 #include "platform/linux/linux_sound.h"
 #include "platform/linux/linux_toolkit.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  lnx::MonotonicClock clock;
+  el::setTraceClock(&clock);
+  el::traceMark("entry");
   lnx::DeviceOptions options = lnx::parseDeviceOptions(argc, argv);
   // Answered before GTK starts: no display is needed for them.
   if (options.request == lnx::DeviceOptions::Request::Help) {
@@ -64,14 +68,15 @@ int main(int argc, char** argv) {
   if (std::getenv("TXRX_INSPECT")) lnx::enableInspection();
   lnx::EmbeddedResources resources;
   lnx::Toolkit ui(resources);
-  lnx::MonotonicClock clock;
   lnx::AlsaSound sound;
+  el::traceMark("sound");
   lnx::PortDirectory ports(options.devices);
   auto portList = lnx::makeLinuxPortList(ports);
   auto port = lnx::makeLinuxSerialPort(ports);
   auto descriptions = lnx::makeLinuxPortDescriptions(ports);
   auto devices = lnx::makeLinuxDeviceWatch();
   ui.watchInput(devices->fd(), [&devices] { devices->dispatch(); });
+  el::traceMark("ports and device monitor");
   el::Platform platform{ui,    clock, resources,     *portList,
                         sound, *port, *descriptions, *devices};
   return app::runProgram(platform, commandLine(argc, argv), lnx::showMessage);

@@ -1,10 +1,11 @@
 #include "app/main_schema.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "help/help_window_schema.h"
 #include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"
 #include "serial/line_settings.h"
+#include "platform/trace.h"
 
 namespace app {
 
@@ -126,6 +127,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSentHub(1, 2),
       RxHeldHub(1, 2),
       RxHeldText() {
+  traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();
@@ -142,10 +144,10 @@ void MainWindowSchema::link() {
   EL_LINK(MainWindow.onCreate, StartHub, &Hub::in);
   EL_LINK(StartHub.out(Start::ListPorts), SerialPort, &ComAsync::listPorts);
   EL_LINK(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
-  // The list follows the system's ports: read again with descriptions right
-  // after start-up, on the system's device notices and whenever the user
-  // opens the list. None of it picks or opens a port.
-  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refresh);
+  // The list follows the system's ports: read again with descriptions once
+  // the window has painted after start-up, on the system's device notices
+  // and whenever the user opens the list. None of it picks or opens a port.
+  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refreshWhenIdle);
   EL_LINK(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
   EL_LINK(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
   // A port whose device went away during a search is opened again once
@@ -182,9 +184,11 @@ void MainWindowSchema::finish() {
   SearchTxButton.finish();
   StopButton.finish();
   GaugePanelHost.createChild();
+  traceMark("gauge panel");
   PortLabel.finish();
   HelpButton.finish();
   HelpWindowHost.createChild();  // enters HelpForm in the start-up list
+  traceMark("help window");
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();
@@ -199,6 +203,7 @@ void MainWindowSchema::finish() {
 
 void MainWindowSchema::startup() {
   setEventsOn(true);
+  traceMark("events on");
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
   // The box's tooltip from the start, also when the list could not be read

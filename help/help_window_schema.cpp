@@ -1,6 +1,6 @@
 #include "help/help_window_schema.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace help {
 

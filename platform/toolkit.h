@@ -161,6 +161,14 @@ class Toolkit {
   // the timer's id, or 0 when the system would not start it.
   virtual int startTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
   virtual void stopTimer(int id) = 0;
+  // Runs fn once from the loop when it is next free, after input and the
+  // painting of what is shown: work the first picture does not need. Gives
+  // an id stopTimer cancels it with, or 0 when it ran at once, as the
+  // default does.
+  virtual int whenIdle(std::function<void()> fn) {
+    fn();
+    return 0;
+  }
 
   virtual void runMessageLoop() = 0;
   virtual void postQuit() = 0;

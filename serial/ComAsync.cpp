@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/trace.h"
+
 namespace el {
 
 namespace {
@@ -29,6 +31,7 @@ void ComAsync::listPorts(const Value&) {
   auto names = ports_.names();
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
+  traceMark("port list");
 }
 
 void ComAsync::open(const Value&) {

@@ -1,5 +1,6 @@
 #include "serial/PortWatch.h"
 
+#include "platform/trace.h"
 #include "serial/port_names.h"
 
 namespace el {
@@ -13,6 +14,7 @@ PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& description
 PortWatch::~PortWatch() {
   devices_.onChange(nullptr);
   if (timer_) ui_.stopTimer(timer_);
+  if (idle_) ui_.stopTimer(idle_);
 }
 
 void PortWatch::refresh(const Value&) {
@@ -31,6 +33,15 @@ void PortWatch::refresh(const Value&) {
     }
   }
   onList.fire(Value::text(lines));
+  traceMark("port list with descriptions");
+}
+
+void PortWatch::refreshWhenIdle(const Value&) {
+  if (idle_) return;  // one is on its way
+  idle_ = ui_.whenIdle([this] {
+    idle_ = 0;
+    refresh();
+  });
 }
 
 void PortWatch::noticed() {

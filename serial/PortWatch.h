@@ -27,6 +27,10 @@ class PortWatch {
   PortWatch& operator=(const PortWatch&) = delete;
 
   void refresh(const Value& = {});
+  // The same read once the loop is free, after the window has painted: the
+  // descriptions show in no picture, and the system may take its time over
+  // them. A refresh meanwhile reads them all the same.
+  void refreshWhenIdle(const Value& = {});
   EventPoint onList;
   // After the list read at the end of a wait: devices came or went.
   EventPoint onChange;
@@ -40,6 +44,7 @@ class PortWatch {
   PortDescriptions& descriptions_;
   DeviceWatch& devices_;
   int timer_ = 0;
+  int idle_ = 0;  // the read put off until the loop is free
 };
 
 }  // namespace el

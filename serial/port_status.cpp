@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace serial {
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
 
@@ -96,7 +96,7 @@ class LinuxPortDescriptions : public el::PortDescriptions {
           port.path != directory_.roots().dev + "/" + port.name)
         d.product = port.path;
       d.port = port.name;
-      d.product = cp1251(d.product);
+      d.product = el::w1251(d.product);
       if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
     if (u) udev_unref(u);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
 
@@ -23,7 +23,7 @@ std::string canonical(const std::string& path) {
 }
 
 std::string cleanName(const std::string& utf8) {
-  std::string s = cp1251(utf8);
+  std::string s = el::w1251(utf8);
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   return s;

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_serial.h"
 
 namespace lnx {
@@ -223,9 +223,9 @@ class LinuxSerialPort : public el::SerialPort {
 
   std::string errorText(uint32_t code) override {
     if (code == 0) return "";
-    if (const char* text = russianText(code)) return cp1251(text);
+    if (const char* text = russianText(code)) return el::w1251(text);
     // The C library's words, in the user's language where it has them.
-    return cp1251(std::strerror(static_cast<int>(code)));
+    return el::w1251(std::strerror(static_cast<int>(code)));
   }
 
  private:

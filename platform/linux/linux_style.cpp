@@ -48,13 +48,22 @@ double deviceScale(int gtk) { return layout * (gtk > 0 ? gtk : 1); }
 
 int px(int logical) { return el::toDevice(logical, layout); }
 
+void presetTheme() {
+  // The layout is measured for this theme; a user's theme could make every
+  // control taller than its place, and a dark one (GTK_THEME=Adwaita:dark)
+  // would put the program's dark text on dark buttons. Named here, before
+  // GTK reads its settings, the theme is parsed once: set afterwards as a
+  // setting, GTK parses the one the settings named, then this one again
+  // (some 30 ms). GTK_THEME outranks every setting, the dark variant
+  // included, and replaces whatever the environment named.
+  g_setenv("GTK_THEME", "Adwaita", TRUE);
+}
+
 void installStyle() {
   workOutScale();
   GtkSettings* settings = gtk_settings_get_default();
-  // The layout is measured for this theme; a user's theme could make every
-  // control taller than its place. No animations: nothing moves on its own.
-  g_object_set(settings, "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE,
-               "gtk-enable-animations", FALSE, nullptr);
+  // No animations: nothing moves on its own.
+  g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
 
   const std::string font = cssFont(el::Font{}, layout);
   const std::string bold = cssFont(el::Font{}, layout, true);

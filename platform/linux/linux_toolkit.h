@@ -50,6 +50,7 @@ class Toolkit : public el::Toolkit {
   std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override;
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override;
   // Runs onReady from the loop whenever fd has input; a negative fd is

@@ -5,7 +5,7 @@
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_fonts.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/scale.h"
 
 namespace lnx {
@@ -94,7 +94,7 @@ GQuark clientQuark() {
 
 // A static control shows CR LF as one line break; Pango would show two.
 std::string displayText(const std::string& cp1251Text) {
-  std::string u = utf8(cp1251Text), out;
+  std::string u = el::utf8From1251(cp1251Text), out;
   out.reserve(u.size());
   for (size_t i = 0; i < u.size(); ++i)
     if (!(u[i] == '\r' && i + 1 < u.size() && u[i + 1] == '\n')) out += u[i];
@@ -223,7 +223,7 @@ const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_g
 // never get its tooltip on screen. A shown tooltip takes the new text at once.
 template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
-  std::string t = utf8(text);
+  std::string t = el::utf8From1251(text);
   const char* old = tooltipOf(widget_);
   if (t == (old ? old : "")) return;
   bool had = old && *old;
@@ -256,7 +256,7 @@ Form::Form(GtkWidget* window, GtkWidget* client, GtkWidget* title)
 }
 
 void Form::setText(const std::string& text) {
-  std::string t = utf8(text);
+  std::string t = el::utf8From1251(text);
   gtk_window_set_title(GTK_WINDOW(widget_), t.c_str());
   gtk_label_set_text(GTK_LABEL(title_), t.c_str());
 }
@@ -389,7 +389,7 @@ int ComboBox::rows() const {
 
 void ComboBox::setEmptyHint(const std::string& text) {
   hideHint();
-  hint_ = utf8(text);
+  hint_ = el::utf8From1251(text);
   if (rows() == 0) showHint();
 }
 
@@ -429,7 +429,7 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
-  std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
+  std::string shown = note.empty() ? std::string() : "\u2014 " + el::utf8From1251(note);
   gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
 }
 
@@ -449,13 +449,13 @@ void ComboBox::changed(GtkComboBox* combo, gpointer self) {
 void ComboBox::setText(const std::string& text) {
   GtkWidget* entry = gtk_bin_get_child(GTK_BIN(widget_));
   g_signal_handler_block(widget_, handler_);
-  gtk_entry_set_text(GTK_ENTRY(entry), utf8(text).c_str());
+  gtk_entry_set_text(GTK_ENTRY(entry), el::utf8From1251(text).c_str());
   g_signal_handler_unblock(widget_, handler_);
 }
 
 void ComboBox::addItem(const std::string& text) {
   hideHint();
-  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), utf8(text).c_str());
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), el::utf8From1251(text).c_str());
 }
 
 int ComboBox::itemCount() const { return hintShown_ ? 0 : rows(); }
@@ -478,7 +478,7 @@ std::string ComboBox::itemText(int index) const {
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return {};
   gchar* text = nullptr;
   gtk_tree_model_get(model, &it, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_)), &text, -1);
-  std::string out = text ? cp1251(text) : std::string();
+  std::string out = text ? el::w1251(text) : std::string();
   g_free(text);
   return out;
 }

@@ -43,14 +43,47 @@ size_t hexAfter(const std::string& ids, size_t from, size_t to, const char* key)
   return at + 4;
 }
 
+// setupapi.dll, loaded at the first read of the descriptions rather than
+// with the program: they are read once the window has painted. A function
+// it lacks leaves the descriptions empty.
+struct SetupApi {
+  decltype(&SetupDiGetClassDevsW) getClassDevs = nullptr;
+  decltype(&SetupDiEnumDeviceInfo) enumDeviceInfo = nullptr;
+  decltype(&SetupDiGetDeviceRegistryPropertyW) getProperty = nullptr;
+  decltype(&SetupDiOpenDevRegKey) openDevRegKey = nullptr;
+  decltype(&SetupDiDestroyDeviceInfoList) destroyList = nullptr;
+  bool complete() const { return getClassDevs && enumDeviceInfo && getProperty && openDevRegKey && destroyList; }
+};
+
+template <class F>
+void find(HMODULE module, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const SetupApi& setupApi() {
+  static SetupApi api;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    if (HMODULE m = LoadLibraryW(L"setupapi.dll")) {
+      find(m, "SetupDiGetClassDevsW", api.getClassDevs);
+      find(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
+      find(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
+      find(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
+      find(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
+    }
+  }
+  return api;
+}
+
 // A text property of one device; "" when it has none. A list (REG_MULTI_SZ)
 // keeps its zero separators.
 std::string property(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD which) {
   DWORD type = 0, size = 0;
-  SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type, nullptr, 0, &size);
+  setupApi().getProperty(set, &device, which, &type, nullptr, 0, &size);
   if (size < sizeof(wchar_t) || size > 65536) return {};
   std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type,
+  if (!setupApi().getProperty(set, &device, which, &type,
                                          reinterpret_cast<BYTE*>(buffer.data()), size, nullptr))
     return {};
   if (type != REG_SZ && type != REG_MULTI_SZ) return {};
@@ -61,7 +94,7 @@ std::string property(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD which) {
 
 // The port name the device's own key gives, e.g. "COM3"; "" when none.
 std::string portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
-  HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+  HKEY key = setupApi().openDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
   if (key == INVALID_HANDLE_VALUE) return {};
   wchar_t name[64] = L"";
   DWORD type = 0, size = sizeof name - sizeof(wchar_t);
@@ -77,11 +110,13 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
  public:
   el::PortDescriptionList describe() override {
     el::PortDescriptionList out;
-    HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    const SetupApi& api = setupApi();
+    if (!api.complete()) return out;
+    HDEVINFO set = api.getClassDevs(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE) return out;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+    for (DWORD i = 0; api.enumDeviceInfo(set, i, &device); ++i) {
       std::string port = portNameOf(set, device);
       if (port.empty()) continue;  // a printer port's parent and the like
       el::PortDescription d = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
@@ -89,7 +124,7 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
                                            property(set, device, SPDRP_HARDWAREID));
       if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
-    SetupDiDestroyDeviceInfoList(set);
+    api.destroyList(set);
     return out;
   }
 };
@@ -122,6 +157,7 @@ el::PortDescription describePort(const std::string& port, const std::string& fri
 }
 
 void DeviceNotices::deliver(WPARAM event, LPARAM data) {
+  if (anyNotice_) anyNotice_();
   if (!handler_) return;
   auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
   bool port = (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && header &&

@@ -26,11 +26,15 @@ el::PortDescription describePort(const std::string& port, const std::string& fri
 class DeviceNotices : public el::DeviceWatch {
  public:
   void onChange(std::function<void()> handler) override { handler_ = std::move(handler); }
+  // Every notice, whatever device it is about (the sound's outputs follow
+  // them), before the ports' handler sees its own.
+  void onAnyNotice(std::function<void()> handler) { anyNotice_ = std::move(handler); }
   // Tells the handler of a port that came or went, and of changed devices.
   void deliver(WPARAM event, LPARAM data);
 
  private:
   std::function<void()> handler_;
+  std::function<void()> anyNotice_;
 };
 
 }  // namespace win32

@@ -46,12 +46,13 @@ class Toolkit : public el::Toolkit {
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override;
 
   void tick(UINT_PTR id);
   // The system's device notices, as the application window receives them.
-  el::DeviceWatch& devices() { return devices_; }
+  DeviceNotices& devices() { return devices_; }
 
  private:
   std::unique_ptr<WindowState> newState(el::Color color);
@@ -66,13 +67,20 @@ class Toolkit : public el::Toolkit {
   HINSTANCE instance_;
   Fonts fonts_;
   DeviceNotices devices_;
-  std::vector<HICON> icons_;  // loaded here, shared with owned forms
+  struct Icon {
+    std::string name;
+    bool big;
+    int dpi;
+    HICON handle;  // null: the module has no such icon
+  };
+  std::vector<Icon> icons_;  // each name, size and resolution loaded once, shared by the forms
   HWND appWindow_ = nullptr;
   std::unique_ptr<el::NativeWindow> app_;
   HWND timerWindow_ = nullptr;
   struct TimerEntry {
     UINT_PTR id;
     std::function<void()> onTick;
+    bool once = false;  // whenIdle's: stopped at its first tick
   };
   std::vector<TimerEntry> timers_;  // a handful: a vector is smaller than a map
   UINT_PTR nextTimer_ = 1;

@@ -476,6 +476,11 @@ template class Native<el::NativeCheckBox>;
 template class Native<el::NativeComboBox>;
 
 void Form::showActive() {
+  if (beforeFirstShow) {
+    auto once = std::move(beforeFirstShow);
+    beforeFirstShow = nullptr;
+    once();
+  }
   ShowWindow(s_->hwnd, SW_SHOW);
   SetForegroundWindow(s_->hwnd);
   SetActiveWindow(s_->hwnd);

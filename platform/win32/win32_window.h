@@ -115,6 +115,8 @@ class Native : public Base, public Owned {
 class Form : public Native<el::NativeForm> {
  public:
   using Native::Native;
+  // Runs once, just before the form is first shown.
+  std::function<void()> beforeFirstShow;
   void showActive() override;
   void hide() override;
   void activate() override;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace fake {
 
@@ -249,6 +249,7 @@ std::unique_ptr<NativeWindow> FakeToolkit::createPaintBox(NativeWindow& parent,
 }
 
 std::unique_ptr<Bitmap> FakeToolkit::loadBitmap(const std::string& name) {
+  bitmapsLoaded.push_back(name);
   auto it = bitmaps.find(upper(name));
   if (it == bitmaps.end()) return nullptr;
   return std::make_unique<FakeBitmap>(it->second);
@@ -263,7 +264,15 @@ int FakeToolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
   return id;
 }
 
+int FakeToolkit::whenIdle(std::function<void()> fn) {
+  if (!deferIdle) return Toolkit::whenIdle(std::move(fn));
+  int id = nextTimer_++;
+  idle_[id] = std::move(fn);
+  return id;
+}
+
 void FakeToolkit::stopTimer(int id) {
+  idle_.erase(id);
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
   note("timer stop " + std::to_string(it->second.interval));
@@ -344,6 +353,10 @@ void FakeToolkit::updateTimers() {
 
 void FakeToolkit::runFor(double ms) {
   int64_t end = clock_.nowUs() + int64_t(ms * 1000);
+  // The loop is free: work put off until then runs first.
+  std::map<int, std::function<void()>> idle;
+  idle.swap(idle_);
+  for (auto& entry : idle) entry.second();
   for (;;) {
     updateTimers();
     // Deliver the pending tick that fell due first.

@@ -149,6 +149,8 @@ class FakeToolkit : public Toolkit {
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  // At once, as the default; with deferIdle, when the loop next runs.
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override { quitPosted = true; }
 
@@ -180,7 +182,10 @@ class FakeToolkit : public Toolkit {
   Size screen{1024, 768};
   double displayScale = 1;  // what every window says it is shown at
   bool timersFail = false;  // startTimer gives 0, as when the system refuses
+  bool deferIdle = false;   // whenIdle waits for the loop, as on the systems
+  size_t idleWaiting() const { return idle_.size(); }
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  std::vector<std::string> bitmapsLoaded;  // every loadBitmap, in order
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
@@ -206,6 +211,7 @@ class FakeToolkit : public Toolkit {
 
  private:
   std::map<const NativeWindow*, WindowRecord*> byNative_;
+  std::map<int, std::function<void()>> idle_;  // by id, in the order asked
   struct TimerState {
     unsigned interval;
     int64_t nextUs;

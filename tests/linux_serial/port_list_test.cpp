@@ -12,8 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/port_names.h"
-#include "elements/text1251.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/device_options.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
@@ -201,7 +200,7 @@ TEST(Descriptions, FromByIdLinkNames) {
 }
 
 TEST(Descriptions, ShownAsCleanWindows1251OfBoundedLength) {
-  auto shown = [](const std::string& utf8) { return el::describePort({"ttyUSB0", lnx::cp1251(utf8), "", ""}); };
+  auto shown = [](const std::string& utf8) { return el::describePort({"ttyUSB0", el::w1251(utf8), "", ""}); };
   EXPECT_EQ(shown("  Адаптер\tUSB\n  "), el::w1251("Адаптер USB"));
   EXPECT_EQ(shown("Serial✓ 中文"), "Serial? ??");
   std::string longText = shown(std::string(300, 'x'));
@@ -220,7 +219,7 @@ TEST(Text1251, BadUtf8BecomesQuestionMarks) {
       {"\xe2\x82" "AB", "??AB"},
       {"€", "\x88"},
   };
-  for (const auto& c : cases) EXPECT_EQ(lnx::cp1251(c.utf8), c.cp1251) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(el::w1251(c.utf8), c.cp1251) << c.utf8;
 }
 
 TEST(DeviceChanges, NoticesAsTheProgramTakesThem) {

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_serial.h"
 #include "tests/linux_serial/pty_pair.h"
 

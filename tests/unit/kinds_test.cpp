@@ -20,7 +20,7 @@
 #include "elements/Stream2Hex.h"
 #include "elements/TextLength.h"
 #include "elements/Timer.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/fake_platform.h"
 
 using namespace el;

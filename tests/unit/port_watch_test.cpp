@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "serial/PortWatch.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
@@ -136,4 +136,21 @@ TEST_F(PortWatchTest, GoingAwayStopsWatchingAndWaiting) {
   devices.nodesChanged();  // nobody listens: no harm
   ui.runFor(1000);
   EXPECT_TRUE(lists.empty());
+}
+
+TEST_F(PortWatchTest, AReadPutOffUntilTheLoopIsFreeComesOnceAndNeverAfterTheWatchIsGone) {
+  ui.deferIdle = true;
+  ports({"COM1"});
+  watch->refreshWhenIdle();
+  EXPECT_TRUE(lists.empty());
+  ui.runFor(1);
+  EXPECT_EQ(lists, std::vector<std::string>{"COM1"});
+  ui.runFor(1000);
+  EXPECT_EQ(lists.size(), 1u);
+
+  watch->refreshWhenIdle();
+  watch.reset();
+  ui.runFor(1);  // the watch is gone: nothing is read, nothing fires
+  EXPECT_EQ(descriptions.reads, 1);
+  EXPECT_EQ(lists.size(), 1u);
 }

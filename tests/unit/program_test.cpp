@@ -8,7 +8,7 @@
 #include "app/main_schema.h"
 #include "app/program.h"
 #include "elements/runtime.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"

@@ -7,7 +7,7 @@
 
 #include "elements/Hub.h"
 #include "elements/runtime.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "elements/value.h"
 
 using namespace el;

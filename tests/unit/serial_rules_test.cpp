@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
 #include "platform/com_ports.h"
+#include "platform/text1251.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"

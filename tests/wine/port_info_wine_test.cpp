@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/win32/win32_ports.h"
 #include "serial/port_names.h"
 

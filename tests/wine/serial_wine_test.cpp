@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
 #include "serial/ComAsync.h"

@@ -93,6 +93,7 @@ const std::map<std::string, Effect> kEffects = {
     {"ComAsync::purgeInput", {}},
     {"ComAsync::devicesChanged", {}},
     {"PortWatch::refresh", {{"onList"}, {}}},
+    {"PortWatch::refreshWhenIdle", {}},  // its list comes later, from the loop
     {"ComboBox::syncItems", {}},
     {"Timer::start", {}},  // its ticks come later, from the loop: a path of their own
     {"Timer::stop", {}},
