@@ -9,6 +9,8 @@
 
 namespace app {
 
+using serial::PortStatus;
+
 namespace {
 MainFormSettings mainWindowSettings() {
   MainFormSettings s;
@@ -117,7 +119,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       ReadMismatchHub(1, 2),
       ReadLength(),
       FullReadCheck(IfElse::GreaterOrEqual),
-      PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
+      PortListWatch(p.ui, p.ports, p.portDescriptions),
       StartHub(1, 2),
       TxSentCheck(IfElse::Equal, {}, Value::integer(1)),
       TxSentHub(1, 3),
@@ -126,7 +128,9 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSentCheck(IfElse::Equal, {}, Value::integer(1)),
       RxSentHub(1, 2),
       RxHeldHub(1, 2),
-      RxHeldText() {
+      RxHeldText(),
+      PortFailureShow(),
+      Devices(p.devices) {
   traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
@@ -149,29 +153,27 @@ void MainWindowSchema::link() {
   // and whenever the user opens the list. None of it picks or opens a port.
   EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refreshWhenIdle);
   EL_LINK(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
+  EL_LINK(Devices.onNotice, PortListWatch, &PortWatch::noticed);
   EL_LINK(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
   // A port whose device went away during a search is opened again once
   // it is back: at these notices, or at the search's next write or read.
   EL_LINK(PortListWatch.onChange, SerialPort, &ComAsync::devicesChanged);
-  PortComboBox.onSelectedNote.connect([this](const Value& v) { portStatus.describe(v.toText()); });
   EL_LINK(SerialPort.port, PortComboBox, &ComboBox::selectedText);
   EL_LINK(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
   EL_LINK(OpenHub.out(), SerialPort, &ComAsync::open);
   EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
-  SerialPort.onFailure = [this](const PortFailure& f) {
-    portStatus.show(serial::PortStatus::Source::Port,
-                    serial::failureText(f, platform.serial.errorText(f.status.code)));
-  };
-  SerialPort.onOpened = [this] { portStatus.clear(serial::PortStatus::Source::Port); };
+  // What failed is shown on the "Порт" label and the port box; while
+  // nothing has, the box's tooltip describes the selected port.
+  EL_LINK(PortFailureShow.onColor, PortLabel, &Label::setTextColor);
+  EL_LINK(PortFailureShow.onLabelTip, PortLabel, &Control::setTooltip);
+  EL_LINK(PortFailureShow.onBoxTip, PortComboBox, &Control::setTooltip);
+  EL_LINK(PortComboBox.onSelectedNote, PortFailureShow, &PortStatus::describe);
+  EL_LINK(SerialPort.onFailure, PortFailureShow, &PortStatus::showFailure);
+  EL_LINK(SerialPort.onOpened, PortFailureShow, &PortStatus::clearFailure);
   // A search whose timer will not start would never tick, silently.
-  for (Timer* t : {&TxTimer, &RxTimer, &GaugeTimer}) {
-    t->onStart = [this](bool started) {
-      if (started)
-        portStatus.clear(serial::PortStatus::Source::Timer);
-      else
-        portStatus.show(serial::PortStatus::Source::Timer, serial::timerFailureText());
-    };
-  }
+  EL_LINK(TxTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
+  EL_LINK(RxTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
+  EL_LINK(GaugeTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
   EL_LINK(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
@@ -208,7 +210,7 @@ void MainWindowSchema::startup() {
   startupList().clear();
   // The box's tooltip from the start, also when the list could not be read
   // and no refresh has described it: an empty list's says what to do.
-  portStatus.describe(PortComboBox.selectedNote().toText());
+  PortFailureShow.describe(PortComboBox.selectedNote());
   // The first key goes where the work starts: the port to pick, or with
   // no port to pick a search, whose button then says why nothing is sent.
   // Never "Закрыть", which an Enter would press.

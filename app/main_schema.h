@@ -23,7 +23,9 @@
 #include "elements/Timer.h"
 #include "platform/platform.h"
 #include "serial/ComAsync.h"
+#include "serial/DeviceNotices.h"
 #include "serial/PortWatch.h"
+#include "serial/PortStatus.h"
 #include "serial/port_status.h"
 
 namespace app {
@@ -108,14 +110,15 @@ class MainWindowSchema {
   Hub RxSentHub;                 // 70
   Hub RxHeldHub;                 // 71
   DoData RxHeldText;             // 72
+  // Shows the serial channel's failures, and a search timer's, on PortLabel
+  // and PortComboBox, and otherwise the selected port's description.
+  serial::PortStatus PortFailureShow;  // 73
+  DeviceNotices Devices;         // 74, the system's device notices
 
   // Start-up: events on, the start-up list, then emptied;
   // then the port box's tooltip and the initial focus.
   void startup();
 
-  // Not an instance: shows the serial channel's failures on PortLabel and
-  // PortComboBox, and the selected port's description.
-  serial::PortStatus portStatus{PortLabel.native(), PortComboBox.native()};
   // Not an instance: the word a search's button shows while nothing goes out.
   serial::HeldCaption heldCaption{SerialPort};
 

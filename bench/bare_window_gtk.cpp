@@ -5,7 +5,8 @@
 // - controls_window_gtk (STANDARD_CONTROLS): the same window with a title
 //   bar of the program's kind (a header bar with a close box) and the main
 //   window's eleven widgets at their places: five push buttons, three
-//   labels, the check box, the editable drop-down list and one drawing area.
+//   labels, the check box (ticked), the editable drop-down list and one
+//   drawing area.
 //   What GTK itself costs for them, without the program around them.
 #include <gtk/gtk.h>
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
       {combo, 45, 9, 60, 21},
       {gtk_drawing_area_new(), 5, 40, 154, 115},
   };
+  // Ticked, as the program's sound box starts.
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(places[8].widget), TRUE);
   for (const Place& p : places) {
     gtk_widget_set_size_request(p.widget, p.width, p.height);
     gtk_fixed_put(GTK_FIXED(client), p.widget, p.left, p.top);

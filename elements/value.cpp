@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace el {
 
 namespace {
@@ -110,7 +112,7 @@ int32_t parseLeadingInt(const std::string& s) {
     ++i;
   }
   uint32_t acc = 0;  // unsigned: overflow wraps instead of being undefined
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+  for (; i < s.size() && isAsciiDigit(s[i]); ++i)
     acc = acc * 10u + static_cast<uint32_t>(s[i] - '0');
   if (negative) acc = 0u - acc;
   return static_cast<int32_t>(acc);

@@ -1,5 +1,7 @@
 #include "platform/com_ports.h"
 
+#include "platform/ascii.h"
+
 namespace el {
 
 std::string portNameFrom(const std::string& data) {
@@ -12,11 +14,7 @@ std::string portNameFrom(const std::string& data) {
 }
 
 namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool beginsWithCom(const std::string& s) {
-  return s.size() >= 3 && upper(s[0]) == 'C' && upper(s[1]) == 'O' && upper(s[2]) == 'M';
-}
+bool beginsWithCom(const std::string& s) { return s.size() >= 3 && sameNoCase(s.substr(0, 3), "COM"); }
 
 // The number after "COM": an optional sign, then digits up to the first
 // non-digit. Read without wrapping, so a long number never lands on a real
@@ -26,7 +24,7 @@ int portNumber(const std::string& rest) {
   bool negative = false;
   if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) negative = rest[i++] == '-';
   int n = 0;
-  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+  for (; i < rest.size() && isAsciiDigit(rest[i]); ++i) {
     n = n * 10 + (rest[i] - '0');
     if (n > 256) return 1;
   }
@@ -38,9 +36,7 @@ int portNumber(const std::string& rest) {
 // device.
 bool isDeviceName(const std::string& s) {
   for (char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-          c == '_'))
-      return false;
+    if (!(isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_')) return false;
   return !s.empty();
 }
 }  // namespace

@@ -45,6 +45,16 @@ inline uint32_t lineTimeMs(const LineSettings& s, size_t n) {
   return static_cast<uint32_t>(ms < 0xFFFFFFFFu ? ms : 0xFFFFFFFFu);
 }
 
+// The longest the program waits for a write or a read of n bytes: twice
+// their time on the line, plus a second for the driver and the system. Past
+// it the operation is cancelled. The driver's own write time-out (above) is
+// far longer, 33.5 s for the TX block: a line that does not take the data
+// must not hold the window that long.
+inline uint32_t transferBoundMs(const LineSettings& s, size_t n) {
+  uint64_t ms = 2 * uint64_t(lineTimeMs(s, n)) + 1000;
+  return static_cast<uint32_t>(ms < 0xFFFFFFFEu ? ms : 0xFFFFFFFEu);
+}
+
 // Why a call failed, in terms the program can tell the user.
 enum class SerialError : uint8_t {
   None,

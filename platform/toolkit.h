@@ -102,6 +102,8 @@ class NativeComboBox : public NativeWindow {
   // A note shown beside the item in the dropped-down list only: the item's
   // text, the edit field and what itemText gives stay as they are.
   virtual void setItemNote(int index, const std::string& note) = 0;
+  // The note setItemNote last gave the item; empty when it has none.
+  virtual std::string itemNote(int index) const = 0;
   // Runs when the user opens the list, before it shows, so the handler may
   // still change the items.
   virtual void onDropDown(std::function<void()> handler) = 0;

@@ -5,14 +5,10 @@
 
 namespace el {
 
-PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions,
-                     DeviceWatch& devices)
-    : ui_(ui), ports_(ports), descriptions_(descriptions), devices_(devices) {
-  devices_.onChange([this] { noticed(); });
-}
+PortWatch::PortWatch(Toolkit& ui, PortList& ports, PortDescriptions& descriptions)
+    : ui_(ui), ports_(ports), descriptions_(descriptions) {}
 
 PortWatch::~PortWatch() {
-  devices_.onChange(nullptr);
   if (timer_) ui_.stopTimer(timer_);
   if (idle_) ui_.stopTimer(idle_);
 }
@@ -44,7 +40,7 @@ void PortWatch::refreshWhenIdle(const Value&) {
   });
 }
 
-void PortWatch::noticed() {
+void PortWatch::noticed(const Value&) {
   if (timer_) return;
   timer_ = ui_.startTimer(kSettleMs, [this] { settled(); });
 }

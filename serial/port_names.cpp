@@ -1,22 +1,15 @@
 #include "serial/port_names.h"
 
+#include "platform/ascii.h"
+
 namespace el {
 
-namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
-}  // namespace
-
-bool samePortName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
+bool samePortName(const std::string& a, const std::string& b) { return sameNoCase(a, b); }
 
 std::string describePort(const PortDescription& d) {
   std::string text = d.product;
   if (!d.vendorId.empty() && !d.productId.empty())
-    text += (text.empty() ? "(USB " : " (USB ") + upper(d.vendorId) + ":" + upper(d.productId) + ")";
+    text += (text.empty() ? "(USB " : " (USB ") + asciiUpper(d.vendorId) + ":" + asciiUpper(d.productId) + ")";
   return cleanDescription(text);
 }
 

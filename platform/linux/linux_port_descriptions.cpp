@@ -2,10 +2,10 @@
 #include <libudev.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
@@ -33,9 +33,9 @@ std::string underscoresAsSpaces(const std::string& s) {
 std::string decodeEnc(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && el::hexDigitValue(s[i + 2]) >= 0 &&
+        el::hexDigitValue(s[i + 3]) >= 0) {
+      out += static_cast<char>(el::hexDigitValue(s[i + 2]) << 4 | el::hexDigitValue(s[i + 3]));
       i += 3;
     } else {
       out += s[i];
@@ -158,7 +158,7 @@ std::string describeByIdLink(const std::string& linkName) {
   if (dash != std::string::npos && dash <= 8) s = s.substr(dash + 1);  // "usb-", "pci-"
   // "-if00", "-if00-port0": which interface of the device.
   size_t at = s.rfind("-if");
-  if (at != std::string::npos && at + 3 < s.size() && std::isdigit(static_cast<unsigned char>(s[at + 3])))
+  if (at != std::string::npos && at + 3 < s.size() && el::isAsciiDigit(s[at + 3]))
     s.erase(at);
   return trimmed(underscoresAsSpaces(s));
 }

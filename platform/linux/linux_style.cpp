@@ -9,11 +9,15 @@
 #include "platform/linux/linux_fonts.h"
 #include "platform/scale.h"
 
+// The style's pictures (resources/linux-theme.gresource.xml), compiled in by the build.
+extern "C" void txrx_theme_register_resource(void);
+
 namespace lnx {
 
 namespace {
 
 double layout = 1;
+int gtkWhole = 1;  // GTK's own whole-number scale
 
 int gtkScale(GdkDisplay* d) {
   GdkMonitor* m = gdk_display_get_primary_monitor(d);
@@ -32,6 +36,7 @@ void workOutScale() {
     whole = gtkScale(display);
   }
   if (whole < 1) whole = 1;
+  gtkWhole = whole;
   // The text resolution GTK uses: the desktop's (Xft/DPI) times GDK_DPI_SCALE;
   // -1 when there is none.
   double text = el::sensibleScale(gdk_screen_get_resolution(gdk_screen_get_default()) / 96.0);
@@ -39,6 +44,24 @@ void workOutScale() {
 }
 
 std::string pixels(int logical) { return std::to_string(px(logical)) + "px"; }
+
+// At 100 % the two pictures of the theme's own that the main window shows
+// at start-up, the port box's arrow and the sound box's tick, come from
+// bitmaps drawn as the theme draws its SVGs there: the same pixels (within
+// one level of one colour), without loading librsvg, libxml2 and ICU
+// (8 MB of memory, some 20 ms). Each still takes its control's text colour.
+// The arrow's bitmap fills the middle of the arrow's box as the theme's
+// icon does; the tick is the theme's own bitmap of its SVG. At other scales
+// the theme draws both as always.
+std::string pictureRules() {
+  if (layout != 1 || gtkWhole != 1) return {};
+  txrx_theme_register_resource();
+  return "window.txrx combobox arrow { -gtk-icon-source: none; background-image: "
+         "-gtk-recolor(url(\"resource:///txrx/theme/combo-arrow.symbolic.png\")); background-position: center;"
+         " background-repeat: no-repeat; }\n"
+         "window.txrx check:checked { -gtk-icon-source: -gtk-recolor(url("
+         "\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.symbolic.png\")); }\n";
+}
 
 }  // namespace
 
@@ -97,7 +120,8 @@ void installStyle() {
       "window.txrx checkbutton label { margin: 0; }\n"
       "menu menuitem { min-height: 0; padding: " + pixels(1) + " " + pixels(4) + "; }\n"
       // Tahoma 8 pt on Windows.
-      "tooltip { padding: " + pixels(2) + " " + pixels(3) + "; border-radius: " + pixels(2) + "; }\n";
+      "tooltip { padding: " + pixels(2) + " " + pixels(3) + "; border-radius: " + pixels(2) + "; }\n" +
+      pictureRules();
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),

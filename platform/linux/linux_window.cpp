@@ -361,6 +361,19 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 // list, never in the field.
 
 namespace {
+constexpr std::string_view kNoteDash = "\u2014 ";
+}  // namespace
+
+std::string shownNote(const std::string& note1251) {
+  return note1251.empty() ? std::string() : std::string(kNoteDash) + el::utf8From1251(note1251);
+}
+
+std::string noteFromShown(const std::string& shown) {
+  if (shown.size() <= kNoteDash.size() || shown.compare(0, kNoteDash.size(), kNoteDash) != 0) return {};
+  return el::w1251(std::string_view(shown).substr(kNoteDash.size()));
+}
+
+namespace {
 // The empty list's hint row is insensitive: greyed, and a menu never lets
 // it be picked.
 void hintCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter*, gpointer hintShown) {
@@ -429,8 +442,11 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
-  std::string shown = note.empty() ? std::string() : "\u2014 " + el::utf8From1251(note);
-  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
+  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shownNote(note).c_str(), -1);
+}
+
+std::string ComboBox::itemNote(int index) const {
+  return hintShown_ ? std::string() : noteFromShown(cell(index, kComboNoteColumn));
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {
@@ -471,16 +487,20 @@ void ComboBox::select(int index) {
   g_signal_handler_unblock(widget_, handler_);
 }
 
-std::string ComboBox::itemText(int index) const {
-  if (hintShown_) return {};
+std::string ComboBox::cell(int index, int column) const {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return {};
   gchar* text = nullptr;
-  gtk_tree_model_get(model, &it, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_)), &text, -1);
-  std::string out = text ? el::w1251(text) : std::string();
+  gtk_tree_model_get(model, &it, column, &text, -1);
+  std::string out = text ? text : "";
   g_free(text);
   return out;
+}
+
+std::string ComboBox::itemText(int index) const {
+  if (hintShown_) return {};
+  return el::w1251(cell(index, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_))));
 }
 
 void ComboBox::clear() {

@@ -11,26 +11,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/win32/win32_text.h"
 
 namespace win32 {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
-
 // Whether text ends with tail, letters in either case.
 bool endsWithAnyCase(const std::string& text, const std::string& tail) {
-  if (text.size() < tail.size()) return false;
-  size_t start = text.size() - tail.size();
-  for (size_t i = 0; i < tail.size(); ++i)
-    if (upper(text[start + i]) != upper(tail[i])) return false;
-  return true;
+  return text.size() >= tail.size() && el::sameNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 // Where the four hex digits after key ("VID_") begin in the upper-cased
@@ -39,7 +29,7 @@ size_t hexAfter(const std::string& ids, size_t from, size_t to, const char* key)
   size_t at = ids.find(key, from);
   if (at == std::string::npos || at + 8 > to) return std::string::npos;
   for (size_t i = at + 4; i < at + 8; ++i)
-    if (!((ids[i] >= '0' && ids[i] <= '9') || (ids[i] >= 'A' && ids[i] <= 'F'))) return std::string::npos;
+    if (el::hexDigitValue(ids[i]) < 0) return std::string::npos;
   return at + 4;
 }
 
@@ -142,7 +132,7 @@ el::PortDescription describePort(const std::string& port, const std::string& fri
   if (endsWithAnyCase(d.product, suffix)) d.product.resize(d.product.size() - suffix.size());
   if (d.product.empty()) d.product = deviceDescription;
   // The ids come most specific first: the first with both numbers counts.
-  std::string ids = upper(hardwareIds);
+  std::string ids = el::asciiUpper(hardwareIds);
   for (size_t at = 0; at < ids.size();) {
     size_t end = std::min(ids.find('\0', at), ids.size());
     size_t vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");

@@ -73,7 +73,6 @@ class Win32SerialPort : public el::SerialPort {
   struct Pending;
   el::SerialStatus complete(Pending& p, BOOL startedOk, uint32_t timeoutMs, DWORD& count, bool& stuck);
   el::SerialStatus onOpenPort(DWORD code) const { return {reasonOf(code, true), code}; }
-  uint32_t readBoundMs(size_t n) const;
 
   CommCalls calls_;
   HANDLE h_ = INVALID_HANDLE_VALUE;

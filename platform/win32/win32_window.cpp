@@ -600,6 +600,11 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   if (GetComboBoxInfo(s_->hwnd, &info) && info.hwndList) InvalidateRect(info.hwndList, nullptr, TRUE);
 }
 
+std::string ComboBox::itemNote(int index) const {
+  if (s_->hintShown || index < 0 || size_t(index) >= s_->notes.size()) return {};
+  return s_->notes[size_t(index)];
+}
+
 void matchStandardComboHeights(HWND combo) {
   // A standard combo box of the same font, never shown, says what they are.
   HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 10, 100,

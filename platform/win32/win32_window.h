@@ -145,6 +145,7 @@ class ComboBox : public Native<el::NativeComboBox> {
   void clear() override;
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
+  std::string itemNote(int index) const override;
   void onDropDown(std::function<void()> handler) override { s_->onDropDown = std::move(handler); }
   void setEmptyHint(const std::string& text) override;
 

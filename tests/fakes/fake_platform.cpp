@@ -111,6 +111,7 @@ class FakeCombo : public FakeNative<NativeComboBox> {
     else if (r_->selected > i) --r_->selected;
   }
   void setItemNote(int i, const std::string& note) override { r_->notes.at(size_t(i)) = note; }
+  std::string itemNote(int i) const override { return r_->notes.at(size_t(i)); }
   void onDropDown(std::function<void()> handler) override { r_->onDropDown = std::move(handler); }
   void setEmptyHint(const std::string& text) override { r_->emptyHint = text; }
 };

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ComAsync port(device, portList, {});
   link(port.port, selected, &Memory::value);
   std::string failedPort = "(none)";
-  port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
+  port.onFailure.connect([&](const Value&) { failedPort = port.lastFailure().port; });
   device.log.clear();
   port.open();
   if (name.empty()) {

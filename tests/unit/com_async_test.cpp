@@ -29,8 +29,8 @@ class ComAsyncTest : public ::testing::Test {
     port.port.connect([this] { return selected; });
     port.onRead.connect([this](const Value& v) { reads.push_back(v); });
     port.onPortFound.connect([this](const Value& v) { found.push_back(v.toText()); });
-    port.onFailure = [this](const PortFailure& f) { failures.push_back(f); };
-    port.onOpened = [this] { ++opened; };
+    port.onFailure.connect([this](const Value&) { failures.push_back(port.lastFailure()); });
+    port.onOpened.connect([this](const Value&) { ++opened; });
   }
   ~ComAsyncTest() override { setEventsOn(false); }
 
@@ -467,7 +467,7 @@ TEST_F(ComAsyncTest, AWriteThatEndedEarlyCountsAsTimedOut) {
   dev.addPort("COM1");
   ComAsync p(dev, portList, lineSettings());
   std::vector<PortFailure> seen;
-  p.onFailure = [&](const PortFailure& f) { seen.push_back(f); };
+  p.onFailure.connect([&](const Value&) { seen.push_back(p.lastFailure()); });
   p.open();
   p.write(Value::text(std::string(325, '\0')));
   ASSERT_EQ(seen.size(), 1u);

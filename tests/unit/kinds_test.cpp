@@ -326,6 +326,23 @@ TEST(Timer, FirstTickOneIntervalLaterNoRestartNoQueuedTicks) {
   EXPECT_FALSE(t.running());
 }
 
+TEST(Timer, TellsWhetherTheSystemStartedItAndARefusedOneTriesAgain) {
+  EventsOn on;
+  fake::FakeClock clock;
+  fake::FakeToolkit ui(clock);
+  Timer t(ui, 80);
+  std::vector<Value> told;
+  t.onStart.connect([&](const Value& v) { told.push_back(v); });
+  ui.timersFail = true;
+  t.start();
+  EXPECT_FALSE(t.running());
+  ui.timersFail = false;
+  t.start();
+  t.start();  // running already: nothing to tell
+  EXPECT_EQ(told, (std::vector<Value>{Value::integer(0), Value::integer(1)}));
+  EXPECT_TRUE(t.running());
+}
+
 TEST(Label, KeepsTextUpToTheFirstZeroByte) {
   EventsOn on;
   fake::FakeClock clock;

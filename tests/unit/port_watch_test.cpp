@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text1251.h"
+#include "serial/DeviceNotices.h"
 #include "serial/PortWatch.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
@@ -24,6 +25,7 @@ class PortWatchTest : public ::testing::Test {
       listedAtMs.push_back(clock.nowMs());
     });
     watch->onChange.connect([this](const Value&) { changes.push_back(clock.nowMs()); });
+    link(notices->onNotice, *watch, &PortWatch::noticed);
   }
   ~PortWatchTest() override { setEventsOn(false); }
 
@@ -37,8 +39,9 @@ class PortWatchTest : public ::testing::Test {
   fake::FakePortList portList;
   fake::FakePortDescriptions descriptions;
   fake::FakeDeviceWatch devices;
-  std::unique_ptr<PortWatch> watch =
-      std::make_unique<PortWatch>(ui, portList, descriptions, devices);
+  std::unique_ptr<PortWatch> watch = std::make_unique<PortWatch>(ui, portList, descriptions);
+  // The system's notices, linked to the watch as the main schema links them.
+  std::unique_ptr<DeviceNotices> notices = std::make_unique<DeviceNotices>(devices);
   std::vector<std::string> lists;
   std::vector<double> listedAtMs;
   std::vector<double> changes;
@@ -130,6 +133,7 @@ TEST_F(PortWatchTest, GoingAwayStopsWatchingAndWaiting) {
   EXPECT_TRUE(devices.watched());
   devices.nodesChanged();
   EXPECT_EQ(ui.runningTimers(), 1);
+  notices.reset();  // in the schema's order: made after the watch, gone before it
   watch.reset();
   EXPECT_FALSE(devices.watched());
   EXPECT_EQ(ui.runningTimers(), 0);

@@ -1,12 +1,14 @@
 // The port list's cleaning rule, port descriptions, the port-name rule and
-// the failure texts.
+// the failure texts and how the failure display shows them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/com_ports.h"
 #include "platform/text1251.h"
+#include "serial/PortStatus.h"
 #include "serial/port_names.h"
 #include "serial/port_status.h"
 
@@ -203,4 +205,55 @@ TEST(TooltipText, LongRunsLoseTheirMiddleAndTheWholeIsCapped) {
   EXPECT_EQ(capped.size(), serial::kTipLength);
   EXPECT_EQ(capped.substr(capped.size() - 3), "...");
   EXPECT_EQ(capped.substr(0, 10), "word word ");
+}
+
+// What the "Порт" label and the port box show after a run of the display's
+// inputs, and how often they were told: a failure shows until a success of
+// its own kind, the latest failure's kind counts, a repeat tells nothing.
+TEST(PortStatus, EachFailureShowsUntilASuccessOfItsOwnKind) {
+  using el::Value;
+  el::setEventsOn(true);
+  const std::string lost = el::w1251("Ошибка записи в порт COM3: устройство отключено.");
+  const std::string timer = serial::timerFailureText();
+  const std::string note = "USB-SERIAL CH340";
+  const int32_t red = int32_t(serial::kFailedColor.toHex());
+  const int32_t black = int32_t(serial::kNormalTextColor.toHex());
+  using Step = std::function<void(serial::PortStatus&)>;
+  Step describe = [&](serial::PortStatus& s) { s.describe(Value::text(note)); };
+  Step portFails = [&](serial::PortStatus& s) { s.showFailure(Value::text(lost)); };
+  Step opened = [](serial::PortStatus& s) { s.clearFailure(); };
+  Step timerRefused = [](serial::PortStatus& s) { s.timerStarted(Value::integer(0)); };
+  Step timerStarted = [](serial::PortStatus& s) { s.timerStarted(Value::integer(1)); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int32_t color;  // -1: never told
+    std::string labelTip, boxTip;
+    int told;  // how many times the label was coloured
+  } cases[] = {
+      {"a failure, then an open", {describe, portFails, opened}, black, "", note, 2},
+      {"the same failure again and again", {portFails, portFails, portFails}, red, lost, lost, 1},
+      {"an open leaves a timer's failure", {describe, timerRefused, opened}, red, timer, timer, 1},
+      {"a started timer takes it away", {timerRefused, timerStarted}, black, "", "", 2},
+      {"the latest failure's kind counts", {timerRefused, portFails, timerStarted}, red, lost, lost, 2},
+      {"...and its own success takes it away", {timerRefused, portFails, opened}, black, "", "", 3},
+      {"a port described while failed", {portFails, describe}, red, lost, lost, 1},
+      {"...shows its description once it works", {portFails, describe, opened}, black, "", note, 2},
+      {"a success with nothing shown tells nothing", {opened, timerStarted}, -1, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    serial::PortStatus status;
+    int32_t color = -1;
+    int told = 0;
+    std::string labelTip, boxTip;
+    status.onColor.connect([&](const Value& v) { color = v.toInt(), ++told; });
+    status.onLabelTip.connect([&](const Value& v) { labelTip = v.toText(); });
+    status.onBoxTip.connect([&](const Value& v) { boxTip = v.toText(); });
+    for (const Step& step : c.steps) step(status);
+    EXPECT_EQ(color, c.color) << c.name;
+    EXPECT_EQ(labelTip, c.labelTip) << c.name;
+    EXPECT_EQ(boxTip, c.boxTip) << c.name;
+    EXPECT_EQ(told, c.told) << c.name;
+  }
+  el::setEventsOn(false);
 }

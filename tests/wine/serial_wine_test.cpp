@@ -53,7 +53,7 @@ struct Port {
   explicit Port(const std::string& name) {
     com.port.connect([name] { return Value::text(name); });
     com.onRead.connect([this](const Value& v) { reads.push_back(v.toText()); });
-    com.onFailure = [this](const PortFailure& f) { failures.push_back(f); };
+    com.onFailure.connect([this](const Value&) { failures.push_back(com.lastFailure()); });
   }
   std::string readOnce(int count = 100) {
     size_t before = reads.size();
