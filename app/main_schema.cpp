@@ -44,7 +44,7 @@ ComboBoxSettings portComboBoxSettings() {
   s.items = {};  // starts empty; the port list is filled at start-up
   // Said in the dropped-down list and the tooltip: what to do without a port.
   s.emptyHint = w1251("нет портов — подключите кабель");
-  s.options.color = Color::sys(kColorWindow);
+  s.options.color = Color::of(Role::Field);
   return s;
 }
 }  // namespace
@@ -203,7 +203,6 @@ void MainWindowSchema::finish() {
 }
 
 void MainWindowSchema::startup() {
-  MainWindow.showApplication();
   setEventsOn(true);
   traceMark("events on");
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();

@@ -115,7 +115,7 @@ class MainWindowSchema {
   serial::PortStatus PortFailureShow;  // 73
   DeviceNotices Devices;         // 74, the system's device notices
 
-  // Start-up: taskbar entry, events on, the start-up list, then emptied;
+  // Start-up: events on, the start-up list, then emptied;
   // then the port box's tooltip and the initial focus.
   void startup();
 

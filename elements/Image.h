@@ -24,7 +24,7 @@ struct ImageSettings {
   // Resource name, loaded and decoded once, at the box's first painting:
   // the help window's picture costs nothing until the window is first shown.
   std::string bitmap;
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
 };
 
 class Image : public Control {

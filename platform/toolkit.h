@@ -40,7 +40,7 @@ struct FormOptions {
   Rect bounds;  // outer size and screen position
   std::string caption;
   std::string iconName;  // resource name; a missing icon means none
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Font font;
 };
 
@@ -66,7 +66,7 @@ enum class Align { Left, Center, Right };
 
 struct ControlOptions {
   Rect bounds;
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Font font;
   bool visible = true;
   bool enabled = true;
@@ -128,12 +128,10 @@ class Toolkit {
 
   virtual Size screenSize() const = 0;
 
-  // The invisible top-level window that owns the program's one taskbar entry.
-  virtual std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
-                                                        const std::string& iconName) = 0;
-  virtual void showAppWindow(NativeWindow& app) = 0;
   // A dialog-frame top-level window with a close box only, created hidden.
-  // onClose runs for the close box, Alt+F4 and the system menu.
+  // onClose runs for the close box, Alt+F4 and the system menu. The one
+  // form without an owner is the main form: the program's taskbar entry is
+  // its, from now on; an owned form has none and stays in front of its owner.
   virtual std::unique_ptr<NativeForm> createForm(const FormOptions& options, NativeWindow* owner,
                                                  std::function<void()> onClose) = 0;
 

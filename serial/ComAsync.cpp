@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/trace.h"
-#include "serial/port_names.h"
 #include "serial/port_status.h"
 
 namespace el {
@@ -19,7 +18,7 @@ ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
 ComAsync::~ComAsync() { close(); }
 
 void ComAsync::listPorts(const Value&) {
-  auto names = readPortNames(ports_);
+  auto names = ports_.names();
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
   traceMark("port list");
@@ -27,14 +26,14 @@ void ComAsync::listPorts(const Value&) {
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string picked = port.linked() ? port.pull().toText() : std::string();
+  std::string picked = port.linked() ? port.pull().toText() : std::string("COM1");
   if (port.linked() && picked.empty()) {
     lost_ = Lost::No;
     stalled_ = false;
     portName_.clear();
     return fail(PortFailure::Op::Open, {SerialError::NotFound, 0});
   }
-  std::string name = portToOpen(picked, serial_.comNumbers());
+  std::string name = serial_.portFor(picked);
   if (lost_ != Lost::No && name == portName_) {
     reopen();
     return;

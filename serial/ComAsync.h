@@ -27,7 +27,7 @@ class ComAsync {
   ComAsync& operator=(const ComAsync&) = delete;
 
   void listPorts(const Value& = {});
-  // Does nothing while a port is open. With the port point unlinked, port 1;
+  // Does nothing while a port is open. With the port point unlinked, port 1 ("COM1");
   // linked and giving no name (nothing picked, as in an empty list), no port
   // is opened and the open fails as "not found" with an empty name, never
   // as a port the user did not pick. While a port lost by a failure (below)

@@ -3,7 +3,7 @@
 namespace el {
 
 DeviceNotices::DeviceNotices(DeviceWatch& devices) : devices_(devices) {
-  devices_.onChange([this](const DeviceChange&) { onNotice.fire(Value()); });
+  devices_.onChange([this] { onNotice.fire(Value()); });
 }
 
 // No notice may reach an element that is gone.

@@ -14,17 +14,17 @@ PortWatch::~PortWatch() {
 }
 
 void PortWatch::refresh(const Value&) {
-  auto names = readPortNames(ports_);
+  auto names = ports_.names();
   if (!names) return;
   auto described = descriptions_.describe();
   std::string lines;
   for (const std::string& name : *names) {
     if (!lines.empty()) lines += '\n';
     lines += name;
-    for (const auto& [port, text] : described) {
-      if (!samePortName(port, name)) continue;
-      std::string note = cleanDescription(text);
-      if (!note.empty()) lines += '\t' + note;
+    for (const PortDescription& d : described) {
+      std::string note = samePortName(d.port, name) ? describePort(d) : "";
+      if (note.empty()) continue;
+      lines += '\t' + note;
       break;
     }
   }

@@ -1,7 +1,6 @@
 // The system's serial ports as they come and go. refresh reads the port
-// list by the program's one rule (port_names.h) and each port's
-// description, and fires them as lines "name" or "name\tdescription", in
-// the list's order (ComboBox::syncItems reads that). A list that cannot be
+// list and each port's description (made one line by port_names.h), and
+// fires them as lines "name" or "name\tdescription", in the list's order (ComboBox::syncItems reads that). A list that cannot be
 // read fires nothing.
 //
 // The system's device notices (DeviceNotices, linked to noticed) refresh

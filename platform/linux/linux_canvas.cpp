@@ -5,14 +5,13 @@
 
 namespace lnx {
 
-el::Color systemColor(int index) {
-  switch (index) {
-    case 5: return el::Color::hex(0xFFFFFF);   // window
-    case 6: return el::Color::hex(0x646464);   // window frame
-    case 15: return el::Color::hex(0xF6F5F4);  // button face: the theme's window background
-    case 16: return el::Color::hex(0xA0A0A0);  // button shadow
-    case 18: return el::Color::hex(0x000000);  // button text
-    case 20: return el::Color::hex(0xFFFFFF);  // button highlight
+el::Color systemColor(el::Role role) {
+  switch (role) {
+    case el::Role::Field: return el::Color::hex(0xFFFFFF);
+    case el::Role::Frame: return el::Color::hex(0x646464);
+    case el::Role::Face: return el::Color::hex(0xF6F5F4);  // the theme's window background
+    case el::Role::Shadow: return el::Color::hex(0xA0A0A0);
+    case el::Role::Highlight: return el::Color::hex(0xFFFFFF);
     default: return el::Color::hex(0x000000);
   }
 }

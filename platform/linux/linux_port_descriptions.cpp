@@ -58,7 +58,7 @@ std::string prop(const Props& props, const char* key) {
 }
 
 const char* const kUdevKeys[] = {"ID_MODEL_FROM_DATABASE", "ID_MODEL_ENC", "ID_MODEL", "ID_SERIAL",
-                                 "ID_VENDOR_ID", "ID_MODEL_ID", "ID_BUS"};
+                                 "ID_VENDOR_ID", "ID_MODEL_ID"};
 const char* const kUsbAttributes[] = {"product", "idVendor", "idProduct"};
 
 // What udev knows of a device; the USB attributes are read from sysfs, so
@@ -84,31 +84,34 @@ class LinuxPortDescriptions : public el::PortDescriptions {
     std::map<std::string, std::string> byId = byIdDescriptions();
     udev* u = udev_new();
     for (const PortDirectory::Port& port : *ports) {
-      std::string text;
-      if (u) text = fromUdev(u, port);
-      if (text.empty()) {
+      el::PortDescription d;
+      if (u) d = fromUdev(u, port);
+      if (d.product.empty() && d.vendorId.empty()) {
         auto it = byId.find(canonical(port.path));
-        if (it != byId.end()) text = it->second;
+        if (it != byId.end()) d.product = it->second;
       }
       // An extra path under a short name is at least told by where it leads.
       bool shortName = port.name.find('/') == std::string::npos;
-      if (text.empty() && shortName && port.path != directory_.roots().dev + "/" + port.name) text = port.path;
-      text = descriptionText(text);
-      if (!text.empty()) out.emplace_back(port.name, text);
+      if (d.product.empty() && d.vendorId.empty() && shortName &&
+          port.path != directory_.roots().dev + "/" + port.name)
+        d.product = port.path;
+      d.port = port.name;
+      d.product = el::w1251(d.product);
+      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
     if (u) udev_unref(u);
     return out;
   }
 
  private:
-  std::string fromUdev(udev* u, const PortDirectory::Port& port) {
+  el::PortDescription fromUdev(udev* u, const PortDirectory::Port& port) {
     struct stat st;
-    if (stat(port.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return "";
+    if (stat(port.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return {};
     udev_device* dev = udev_device_new_from_devnum(u, 'c', st.st_rdev);
-    if (!dev) return "";
-    std::string text = describeDevice(propsOf(dev));
+    if (!dev) return {};
+    el::PortDescription d = describeDevice(propsOf(dev));
     udev_device_unref(dev);
-    return text;
+    return d;
   }
 
   // Device path (resolved) to what its by-id link's name tells.
@@ -132,25 +135,21 @@ class LinuxPortDescriptions : public el::PortDescriptions {
 
 }  // namespace
 
-std::string describeDevice(const Props& props) {
-  std::string model = prop(props, "ID_MODEL_FROM_DATABASE");
-  if (model.empty()) model = trimmed(decodeEnc(prop(props, "ID_MODEL_ENC")));
-  if (model.empty()) model = underscoresAsSpaces(prop(props, "ID_MODEL"));
-  if (model.empty()) model = prop(props, "product");
-  if (model.empty()) model = underscoresAsSpaces(prop(props, "ID_SERIAL"));
-  std::string vendorId = prop(props, "ID_VENDOR_ID");
-  std::string productId = prop(props, "ID_MODEL_ID");
-  if (vendorId.empty() || productId.empty()) {
-    vendorId = prop(props, "idVendor");
-    productId = prop(props, "idProduct");
+el::PortDescription describeDevice(const Props& props) {
+  el::PortDescription d;
+  d.product = prop(props, "ID_MODEL_FROM_DATABASE");
+  if (d.product.empty()) d.product = trimmed(decodeEnc(prop(props, "ID_MODEL_ENC")));
+  if (d.product.empty()) d.product = underscoresAsSpaces(prop(props, "ID_MODEL"));
+  if (d.product.empty()) d.product = prop(props, "product");
+  if (d.product.empty()) d.product = underscoresAsSpaces(prop(props, "ID_SERIAL"));
+  d.vendorId = prop(props, "ID_VENDOR_ID");
+  d.productId = prop(props, "ID_MODEL_ID");
+  if (d.vendorId.empty() || d.productId.empty()) {
+    d.vendorId = prop(props, "idVendor");
+    d.productId = prop(props, "idProduct");
   }
-  std::string ids;
-  if (!vendorId.empty() && !productId.empty()) {
-    std::string bus = prop(props, "ID_BUS");
-    ids = el::asciiUpper(bus.empty() ? "usb" : bus) + " " + el::asciiUpper(vendorId) + ":" + el::asciiUpper(productId);
-  }
-  if (model.empty()) return ids;
-  return ids.empty() ? model : model + " (" + ids + ")";
+  if (d.vendorId.empty() || d.productId.empty()) d.vendorId = d.productId = "";
+  return d;
 }
 
 std::string describeByIdLink(const std::string& linkName) {
@@ -162,15 +161,6 @@ std::string describeByIdLink(const std::string& linkName) {
   if (at != std::string::npos && at + 3 < s.size() && el::isAsciiDigit(s[at + 3]))
     s.erase(at);
   return trimmed(underscoresAsSpaces(s));
-}
-
-std::string descriptionText(const std::string& utf8) {
-  std::string s = el::w1251(utf8);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  s = trimmed(s);
-  if (s.size() > kMaxDescription) s = trimmed(s.substr(0, kMaxDescription - 3)) + "...";
-  return s;
 }
 
 std::unique_ptr<el::PortDescriptions> makeLinuxPortDescriptions(const PortDirectory& directory) {

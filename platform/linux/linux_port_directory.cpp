@@ -168,11 +168,11 @@ namespace {
 class LinuxPortList : public el::PortList {
  public:
   explicit LinuxPortList(const PortDirectory& directory) : directory_(directory) {}
-  std::optional<std::vector<el::RegistryValue>> entries() override {
+  std::optional<std::vector<std::string>> names() override {
     auto ports = directory_.ports();
     if (!ports) return std::nullopt;
-    std::vector<el::RegistryValue> out;
-    for (const PortDirectory::Port& p : *ports) out.push_back({p.name, el::kRegSz, p.name});
+    std::vector<std::string> out;
+    for (const PortDirectory::Port& p : *ports) out.push_back(p.name);
     return out;
   }
 

@@ -137,7 +137,8 @@ class LinuxSerialPort : public el::SerialPort {
  public:
   explicit LinuxSerialPort(const PortDirectory& directory) : directory_(directory) {}
   ~LinuxSerialPort() override { close(); }
-  bool comNumbers() const override { return false; }
+  // Only the port list's own names open: any picked name can be looked up as it is.
+  std::string portFor(const std::string& picked) const override { return picked; }
 
   SerialStatus open(const std::string& name, const el::LineSettings& settings) override {
     close();

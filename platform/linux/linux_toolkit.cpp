@@ -35,20 +35,6 @@ void connect(GtkWidget* w, const char* signal, std::function<void()> fn) {
       heap, [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags(0));
 }
 
-// The invisible application window of Windows has nothing to do here: each
-// form is its own window, and the main one carries the taskbar entry.
-class AppWindow : public el::NativeWindow {
- public:
-  void setText(const std::string&) override {}
-  void setVisible(bool) override {}
-  bool visible() const override { return false; }
-  void invalidate() override {}
-  void setTooltip(const std::string&) override {}
-  el::Rect bounds() const override { return {}; }
-  void setColor(el::Color) override {}
-  void setTextColor(el::Color) override {}
-};
-
 GdkPixbuf* pixbufOf(const Picture& p) {
   GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, p.width, p.height);
   if (!pb) return nullptr;
@@ -284,10 +270,6 @@ GList* Toolkit::icon(const std::string& name) {
   }
   icons_.push_back({name, images});
   return images;
-}
-
-std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string&, const std::string&) {
-  return std::make_unique<AppWindow>();
 }
 
 std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el::NativeWindow* owner,

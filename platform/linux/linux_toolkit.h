@@ -28,9 +28,6 @@ class Toolkit : public el::Toolkit {
   ~Toolkit() override;
 
   el::Size screenSize() const override;
-  std::unique_ptr<el::NativeWindow> createAppWindow(const std::string& caption,
-                                                    const std::string& iconName) override;
-  void showAppWindow(el::NativeWindow&) override {}
   std::unique_ptr<el::NativeForm> createForm(const el::FormOptions& o, el::NativeWindow* owner,
                                              std::function<void()> onClose) override;
   std::unique_ptr<el::NativeWindow> createButton(el::NativeWindow& parent,

@@ -109,10 +109,10 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
     for (DWORD i = 0; api.enumDeviceInfo(set, i, &device); ++i) {
       std::string port = portNameOf(set, device);
       if (port.empty()) continue;  // a printer port's parent and the like
-      std::string text = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
-                                      property(set, device, SPDRP_DEVICEDESC),
-                                      property(set, device, SPDRP_HARDWAREID));
-      if (!text.empty()) out.emplace_back(port, text);
+      el::PortDescription d = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
+                                           property(set, device, SPDRP_DEVICEDESC),
+                                           property(set, device, SPDRP_HARDWAREID));
+      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
     api.destroyList(set);
     return out;
@@ -125,50 +125,36 @@ std::unique_ptr<el::PortDescriptions> makeWin32PortDescriptions() {
   return std::make_unique<SetupApiPortDescriptions>();
 }
 
-std::string describePort(const std::string& port, const std::string& friendlyName,
-                         const std::string& deviceDescription, const std::string& hardwareIds) {
-  std::string text = friendlyName;
+el::PortDescription describePort(const std::string& port, const std::string& friendlyName,
+                                 const std::string& deviceDescription, const std::string& hardwareIds) {
+  el::PortDescription d{port, friendlyName, "", ""};
   std::string suffix = " (" + port + ")";
-  if (endsWithAnyCase(text, suffix)) text.resize(text.size() - suffix.size());
-  if (text.empty()) text = deviceDescription;
+  if (endsWithAnyCase(d.product, suffix)) d.product.resize(d.product.size() - suffix.size());
+  if (d.product.empty()) d.product = deviceDescription;
   // The ids come most specific first: the first with both numbers counts.
   std::string ids = el::asciiUpper(hardwareIds);
   for (size_t at = 0; at < ids.size();) {
     size_t end = std::min(ids.find('\0', at), ids.size());
     size_t vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");
     if (vid != std::string::npos && pid != std::string::npos) {
-      if (!text.empty()) text += ' ';
-      text.append("(USB ").append(ids, vid, 4).append(1, ':').append(ids, pid, 4).append(1, ')');
+      d.vendorId = ids.substr(vid, 4);
+      d.productId = ids.substr(pid, 4);
       break;
     }
     at = end + 1;
   }
-  return text;
+  return d;
 }
 
 void DeviceNotices::deliver(WPARAM event, LPARAM data) {
   if (anyNotice_) anyNotice_();
   if (!handler_) return;
-  el::DeviceChange change;
-  if (event == DBT_DEVNODES_CHANGED) {
-    change.kind = el::DeviceChange::Kind::DevicesChanged;
-  } else if (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) {
-    auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
-    if (!header || header->dbch_devicetype != DBT_DEVTYP_PORT) return;
-    auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(header);
-    // The name ends within the record the system sized.
-    size_t room = (header->dbch_size - offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) / sizeof(wchar_t);
-    if (header->dbch_size < offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) room = 0;
-    size_t n = 0;
-    while (n < room && port->dbcp_name[n]) ++n;
-    change.kind = event == DBT_DEVICEARRIVAL ? el::DeviceChange::Kind::PortArrived
-                                             : el::DeviceChange::Kind::PortRemoved;
-    change.port = from1251Wide(port->dbcp_name, n);
-  } else {
-    return;
-  }
+  auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  bool port = (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && header &&
+              header->dbch_devicetype == DBT_DEVTYP_PORT;
+  if (event != DBT_DEVNODES_CHANGED && !port) return;
   auto handler = handler_;  // the handler may replace itself
-  handler(change);
+  handler();
 }
 
 }  // namespace win32

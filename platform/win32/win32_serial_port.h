@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com_ports.h"
 #include "platform/serial_port.h"
 
 namespace win32 {
@@ -62,6 +63,7 @@ class Win32SerialPort : public el::SerialPort {
   el::SerialStatus discardInput() override;
   void close() override;
   std::string errorText(uint32_t code) override;
+  std::string portFor(const std::string& picked) const override { return el::comPortFor(picked); }
 
   HANDLE handle() const { return h_; }
   // Operations given up inside the driver since this port was made.

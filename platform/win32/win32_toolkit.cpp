@@ -37,6 +37,7 @@ Toolkit::Toolkit(HINSTANCE instance) : instance_(instance) {
 }
 
 Toolkit::~Toolkit() {
+  app_.reset();
   if (timerWindow_) DestroyWindow(timerWindow_);
   for (const Icon& i : icons_)
     if (i.handle) DestroyIcon(i.handle);
@@ -79,9 +80,8 @@ HICON Toolkit::icon(const std::string& name, bool big, HWND owner, int dpi) {
   return h;
 }
 
-std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& caption,
-                                                           const std::string& iconName) {
-  auto s = newState(el::Color::sys(el::kColorBtnFace));
+void Toolkit::createAppWindow(const std::string& caption, const std::string& iconName) {
+  auto s = newState(el::Color::of(el::Role::Face));
   s->devices = &devices_;
   // Zero size and off every screen: it exists for its taskbar entry only,
   // and, being a top-level window, for the system's device notices.
@@ -95,10 +95,9 @@ std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& ca
   appWindow_ = h;
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = {-32000, -32000, 0, 0};
-  return w;
+  app_ = std::move(w);
+  ShowWindow(h, SW_SHOWNA);
 }
-
-void Toolkit::showAppWindow(el::NativeWindow& app) { ShowWindow(handleOf(app), SW_SHOWNA); }
 
 std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                                                     el::NativeWindow* owner,
@@ -112,7 +111,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
   // out again for that one's (Form::moveTo, WM_DPICHANGED).
   s->dpi = systemDpi();
   double f = el::scaleForDpi(s->dpi);
-  HWND ownerWindow = owner ? handleOf(*owner) : nullptr;
+  if (!owner) createAppWindow(o.caption, o.iconName);
+  HWND ownerWindow = owner ? handleOf(*owner) : appWindow_;
   // A dialog frame: caption and close box, no sizing border, no min/max box.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;

@@ -20,9 +20,8 @@ class Toolkit : public el::Toolkit {
   ~Toolkit() override;
 
   el::Size screenSize() const override;
-  std::unique_ptr<el::NativeWindow> createAppWindow(const std::string& caption,
-                                                    const std::string& iconName) override;
-  void showAppWindow(el::NativeWindow& app) override;
+  // The main form (no owner) is owned by the application window, which
+  // carries the program's one taskbar entry; it is made and shown with it.
   std::unique_ptr<el::NativeForm> createForm(const el::FormOptions& o, el::NativeWindow* owner,
                                              std::function<void()> onClose) override;
   std::unique_ptr<el::NativeWindow> createButton(el::NativeWindow& parent,
@@ -61,6 +60,9 @@ class Toolkit : public el::Toolkit {
                    DWORD style, DWORD exStyle, const el::ControlOptions& o, int height,
                    WindowState& state);
   HICON icon(const std::string& name, bool big, HWND owner, int dpi);
+  // The invisible top-level window that owns the taskbar entry and receives
+  // the system's device notices.
+  void createAppWindow(const std::string& caption, const std::string& iconName);
 
   HINSTANCE instance_;
   Fonts fonts_;
@@ -73,6 +75,7 @@ class Toolkit : public el::Toolkit {
   };
   std::vector<Icon> icons_;  // each name, size and resolution loaded once, shared by the forms
   HWND appWindow_ = nullptr;
+  std::unique_ptr<el::NativeWindow> app_;
   HWND timerWindow_ = nullptr;
   struct TimerEntry {
     UINT_PTR id;

@@ -51,7 +51,7 @@ WindowState* colorStateOf(HWND control, HWND form) {
 
 // The brush of a background colour: the window's own, or the system's.
 HBRUSH brushFor(const WindowState& s, el::Color background) {
-  return background == s.color || !background.isSystem() ? s.brush : GetSysColorBrush(background.system);
+  return background == s.color || !background.isRole() ? s.brush : GetSysColorBrush(sysColorIndex(background.role));
 }
 
 // What a combo box's list shows for an item: its text and, when it has a
@@ -309,8 +309,8 @@ LRESULT CALLBACK paintBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 void WindowState::setColor(el::Color c) {
   if (ownBrush && brush) DeleteObject(brush);
   color = c;
-  ownBrush = !c.isSystem();
-  brush = c.isSystem() ? GetSysColorBrush(c.system) : CreateSolidBrush(colorRef(c));
+  ownBrush = !c.isRole();
+  brush = c.isRole() ? GetSysColorBrush(sysColorIndex(c.role)) : CreateSolidBrush(colorRef(c));
 }
 
 WindowState::~WindowState() {

@@ -43,6 +43,7 @@ class FakeNative : public Base {
 class FakeForm : public FakeNative<NativeForm> {
  public:
   using FakeNative::FakeNative;
+  std::unique_ptr<NativeWindow> app;  // the main form's taskbar window
   void showActive() override {
     r_->visible = true;
     activate();
@@ -145,10 +146,10 @@ bool FakeClock::raiseTimerResolution() {
 }
 
 Color RecordingCanvas::resolve(Color c) const {
-  if (!c.isSystem()) return c;
-  switch (c.system) {
-    case kColorWindow: return Color::hex(0xFFFFFF);
-    case kColorBtnText: return Color::hex(0x000000);
+  if (!c.isRole()) return c;
+  switch (c.role) {
+    case Role::Field: return Color::hex(0xFFFFFF);
+    case Role::FaceText: return Color::hex(0x000000);
     default: return Color::hex(0xF0F0F0);
   }
 }
@@ -165,10 +166,14 @@ std::unique_ptr<NativeWindow> FakeToolkit::createAppWindow(const std::string& ca
   return remember(std::make_unique<FakeNative<NativeWindow>>(r), r);
 }
 
-void FakeToolkit::showAppWindow(NativeWindow&) { ++appShown; }
 
 std::unique_ptr<NativeForm> FakeToolkit::createForm(const FormOptions& o, NativeWindow* owner,
                                                     std::function<void()> onClose) {
+  std::unique_ptr<NativeWindow> app;
+  if (!owner) {
+    app = createAppWindow(o.caption, o.iconName);
+    ++appShown;
+  }
   records.push_back(std::make_unique<WindowRecord>());
   WindowRecord* r = records.back().get();
   r->kind = "form";
@@ -179,8 +184,9 @@ std::unique_ptr<NativeForm> FakeToolkit::createForm(const FormOptions& o, Native
   r->color = o.color;
   r->font = o.font;
   r->onClose = std::move(onClose);
-  r->parent = owner ? recordOf(*owner) : nullptr;
   auto f = std::make_unique<FakeForm>(r);
+  r->parent = recordOf(owner ? *owner : *app);
+  f->app = std::move(app);
   f->tk = this;
   return remember(std::move(f), r);
 }

@@ -123,9 +123,10 @@ class FakeToolkit : public Toolkit {
   explicit FakeToolkit(FakeClock& clock) : clock_(clock) {}
 
   Size screenSize() const override { return screen; }
-  std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
-                                                const std::string& icon) override;
-  void showAppWindow(NativeWindow& app) override;
+  // A window of kind "app": the Win32 toolkit's taskbar window, which a
+  // form without an owner gets as its owner, shown at once (appShown); for
+  // the tests, also a plain parent for controls.
+  std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption, const std::string& icon);
   std::unique_ptr<NativeForm> createForm(const FormOptions& o, NativeWindow* owner,
                                          std::function<void()> onClose) override;
   std::unique_ptr<NativeWindow> createButton(NativeWindow& parent, const ControlOptions& o,

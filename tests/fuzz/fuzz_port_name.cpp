@@ -14,7 +14,7 @@
 
 #include "elements/Memory.h"
 #include "serial/ComAsync.h"
-#include "serial/port_names.h"
+#include "platform/com_ports.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     shown = "COM1";
   }
-  CHECK(el::portToOpen(name) == shown);
+  CHECK(el::comPortFor(name) == shown);
 
   setEventsOn(true);
   Memory selected(Value::text(name));

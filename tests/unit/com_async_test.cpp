@@ -152,6 +152,12 @@ TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointNothingPickedOpensNothin
   unlinked.open();
   EXPECT_EQ(dev.openName, "COM1");
   EXPECT_TRUE(unlinked.isOpen());
+  // Also where ports are not COM numbers.
+  unlinked.close();
+  dev.comNumberNames = false;
+  dev.openName.clear();
+  unlinked.open();
+  EXPECT_EQ(dev.openName, "COM1");
 }
 
 TEST_F(ComAsyncTest, OnAClosedPortEveryOperationButOpenDoesNothing) {

@@ -35,7 +35,7 @@ TEST_F(ImageFixture, PaintsBothBandsInItsColourThenThePicture) {
 }
 
 TEST_F(ImageFixture, WithoutAPictureTheWholeBoxShowsItsColour) {
-  Color face = Color::sys(kColorBtnFace);
+  Color face = Color::of(Role::Face);
   for (auto [name, size] : {std::pair{std::string("EMPTY"), Size{0, 0}},
                             std::pair{std::string("MISSING"), Size{-1, -1}}}) {
     fake::RecordingCanvas c = paintImage(name, size, face);

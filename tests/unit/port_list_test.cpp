@@ -133,7 +133,7 @@ TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOneAnEmptyOneLeavesTheS
 
 TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   rig.ports({"COM1", "COM3"});
-  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340 (USB 1A86:7523)"},
+  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340", "1A86", "7523"},
                                    {"COM1", "Communications Port"}};
   auto& s = start();
   EXPECT_EQ(items(), (std::vector<std::string>{"COM1", "COM3"}));  // bare names: what opening reads
@@ -153,7 +153,7 @@ TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   auto* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));
   EXPECT_EQ(label->tooltip, combo->tooltip);
-  rig.descriptions.descriptions[0].second = "USB-SERIAL CH341";
+  rig.descriptions.descriptions[0] = {"COM3", "USB-SERIAL CH341"};
   rig.ui.dropDown(combo);
   EXPECT_EQ(combo->notes[1], "USB-SERIAL CH341");
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));

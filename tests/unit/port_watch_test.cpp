@@ -50,15 +50,9 @@ class PortWatchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PortWatchTest, ARefreshListsTheCleanedNamesInOrderWithTheirDescriptions) {
-  portList.values = std::vector<RegistryValue>{
-      {"\\Device\\Serial0", kRegSz, "COM1"},
-      {"\\Device\\VCP0", kRegSz, "COM3\r\n"},
-      {"\\Device\\X", 4, "COM9"},  // not text: not a port
-      {"\\Device\\com0com10", kRegSz, "CNCA0"},
-      {"\\Device\\VCP1", kRegSz, "COM3"},
-  };
+  portList.values = std::vector<std::string>{"COM1", "COM3\r\n", "CNCA0", "COM3"};
   descriptions.descriptions = {
-      {"com3", "USB-SERIAL CH340 (USB 1A86:7523)"},  // letter case does not matter
+      {"com3", "USB-SERIAL CH340", "1A86", "7523"},  // letter case does not matter
       {"CNCA0", "  \t "},                             // blank: no description
       {"COM12", "a port not listed"},
   };

@@ -54,10 +54,10 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   start({});
   EXPECT_EQ(label->text, w1251("Порт"));
   EXPECT_EQ(label->bounds, (Rect{10, 12, 28, 17}));
-  EXPECT_EQ(label->color, Color::sys(kColorBtnFace));
+  EXPECT_EQ(label->color, Color::of(Role::Face));
   EXPECT_EQ(label->font.name, "MS Sans Serif");
   EXPECT_EQ(combo->bounds, (Rect{45, 9, 60, 21}));
-  EXPECT_EQ(combo->color, Color::sys(kColorWindow));
+  EXPECT_EQ(combo->color, Color::of(Role::Field));
   EXPECT_TRUE(combo->visible);
   EXPECT_EQ(schema->OpenHub.inputCount(), 3);
   EXPECT_EQ(schema->OpenHub.outputCount(), 1);

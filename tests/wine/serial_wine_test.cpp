@@ -26,7 +26,6 @@
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
 #include "serial/ComAsync.h"
-#include "serial/port_names.h"
 #include "serial/port_status.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
@@ -102,9 +101,10 @@ void settle() { pause(300); }
 }  // namespace
 
 TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
-  auto values = win32::makePortList()->entries();
+  auto values = win32::registryValues("HARDWARE\\DEVICEMAP\\SERIALCOMM");
   ASSERT_TRUE(values.has_value());
-  std::vector<std::string> names = el::portNamesFrom(*values);
+  std::vector<std::string> names = win32::portNamesFrom(*values);
+  EXPECT_EQ(win32::makePortList()->names(), names);
   for (const char* var : {"TXRX_PAIR_A", "TXRX_PAIR_B", "TXRX_ECHO", "TXRX_BROKEN"})
     if (!env(var).empty())
       EXPECT_NE(std::find(names.begin(), names.end(), env(var)), names.end()) << env(var);
@@ -119,18 +119,33 @@ TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
 // Windows removes the key with the last port: a missing key is an empty
 // list, which empties the port box, not a list that cannot be read.
 TEST(Listing, AMissingKeyIsAnEmptyList) {
-  auto values = win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->entries();
+  auto values = win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->names();
   ASSERT_TRUE(values.has_value());
   EXPECT_TRUE(values->empty());
+}
+
+// Only text values name ports; each goes through the cleaning rule
+// (platform/com_ports.h, checked on the host).
+TEST(Listing, OnlyTextValuesNamePorts) {
+  std::vector<win32::RegistryValue> values = {
+      {"\\Device\\Serial0", REG_SZ, "COM3"},
+      {"\\Device\\X", REG_DWORD, std::string("COM9", 4)},
+      {"\\Device\\Y", REG_EXPAND_SZ, "COM8"},
+      {"\\Device\\Z", REG_MULTI_SZ, std::string("COM6\0COM5\0\0", 11)},
+      {"\\Device\\VCP0", REG_SZ, "COM4\r\n"},
+      {"\\Device\\Short", REG_SZ, "COM"},
+  };
+  EXPECT_EQ(win32::portNamesFrom(values), (std::vector<std::string>{"COM3", "COM4"}));
 }
 
 TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   std::string key = env("TXRX_ODD_KEY");
   if (key.empty()) GTEST_SKIP() << "no test key";
-  auto values = win32::makePortList(key)->entries();
+  auto values = win32::registryValues(key);
   ASSERT_TRUE(values.has_value());
   // The driver made 300 REG_SZ values "COM1000" .. "COM1299" among others.
-  std::vector<std::string> names = el::portNamesFrom(*values);
+  std::vector<std::string> names = win32::portNamesFrom(*values);
+  EXPECT_EQ(win32::makePortList(key)->names(), names);
   EXPECT_GE(values->size(), 306u);
   for (int i = 1000; i < 1300; ++i)
     EXPECT_NE(std::find(names.begin(), names.end(), "COM" + std::to_string(i)), names.end()) << i;
@@ -146,7 +161,7 @@ TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   }
   // A value name far longer than any data is read whole.
   bool longName = false;
-  for (const RegistryValue& v : *values) longName = longName || v.name.size() == 5000;
+  for (const win32::RegistryValue& v : *values) longName = longName || v.name.size() == 5000;
   EXPECT_TRUE(longName);
 }
 
@@ -262,9 +277,9 @@ class EndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(EndToEnd, StartUpListsTheMappedPortsFirstSelectedNoneOpen) {
-  auto values = ports->entries();
-  ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(combo->items, el::portNamesFrom(*values));
+  auto names = ports->names();
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(combo->items, *names);
   // Wine has no device information for its ports: the names alone show.
   EXPECT_EQ(combo->notes, std::vector<std::string>(combo->items.size()));
   ASSERT_FALSE(combo->items.empty());
