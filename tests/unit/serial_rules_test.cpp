@@ -61,7 +61,7 @@ TEST(PortList, TheBlankIsTheFirstCharacterKept) {
       {"\x1f\x1f\x1f" "COM5", {"COM5"}},
       {"COM\x7f", {"COM\x7f"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(portNamesFrom({sz(c.data)}), c.names) << c.data;
+  for (const Case& c : cases) EXPECT_EQ(portNamesFrom({c.data}), c.names) << c.data;
   EXPECT_EQ(el::cleanDescription("\x1f" "a\x1f b \x7f"), "a  b \x7f");  // 31 a blank, 127 kept
 }
 
