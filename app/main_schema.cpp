@@ -7,6 +7,8 @@
 
 namespace app {
 
+using namespace el;
+
 namespace {
 MainFormSettings mainWindowSettings() {
   MainFormSettings s;
