@@ -9,6 +9,7 @@
 namespace app {
 
 using serial::PortStatus;
+using namespace el;
 
 namespace {
 MainFormSettings mainWindowSettings() {

@@ -4,11 +4,6 @@
 
 namespace el {
 
-namespace {
-template <class T>
-int order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
-}  // namespace
-
 bool IfElse::test(int type, const Value& a, const Value& b) {
   int c;
   if (a.kind() == Value::Kind::Text) {
@@ -17,10 +12,9 @@ bool IfElse::test(int type, const Value& a, const Value& b) {
       return type == Equal ? same : !same;
     }
     c = compareNoCase(a.toText(), b.toText());
-  } else if (a.kind() == Value::Kind::Real) {
-    c = order(a.toReal(), b.toReal());
   } else {
-    c = order(a.toInt(), b.toInt());
+    int32_t x = a.toInt(), y = b.toInt();
+    c = x < y ? -1 : y < x ? 1 : 0;
   }
   switch (type) {
     case Equal: return c == 0;

@@ -22,7 +22,6 @@ class Timer {
   void start(const Value& = {});
   void stop(const Value& = {});
   bool running() const { return id_ != 0; }
-  unsigned interval() const { return interval_; }
   EventPoint onTick;
   EventPoint onStart;
 

@@ -44,7 +44,7 @@ class DataPoint {
 // What a link calls: the input method (or the getter) of one element. One
 // function object type for the elements of every kind, so the program
 // carries a single copy of std::function's machinery for all links rather
-// than one per kind (some 4 KB). The method is kept as a member pointer of
+// than one per kind (docs/size.md). The method is kept as a member pointer of
 // a stand-in class, and a one-line function per kind turns it back into
 // its own type for the call: a round trip the language guarantees.
 struct AnyElement {};

@@ -2,6 +2,8 @@
 
 namespace gauge {
 
+using namespace el;
+
 PanelSettings gaugePanelSettings() {
   PanelSettings s;
   s.bounds = {5, 40, 154, 115};

@@ -4,6 +4,8 @@
 
 namespace help {
 
+using namespace el;
+
 namespace {
 MainFormSettings helpFormSettings() {
   MainFormSettings s;

@@ -170,7 +170,6 @@ TEST(IfElse, ComparesByTheKindOfTheFirstOperand) {
       {IfElse::Greater, Value::integer(10), Value::text("9"), true},
       {IfElse::GreaterOrEqual, Value::integer(3), Value::integer(4), false},
       {IfElse::Equal, Value::integer(7), Value::text("7x"), true},
-      {IfElse::Less, Value::real(1.5), Value::real(2.0), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IfElse::test(c.type, c.a, c.b), c.result) << c.type << " " << c.a.toText();

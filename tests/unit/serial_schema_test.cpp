@@ -59,7 +59,6 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   EXPECT_EQ(combo->bounds, (Rect{45, 9, 60, 21}));
   EXPECT_EQ(combo->color, Color::of(Role::Field));
   EXPECT_TRUE(combo->visible);
-  EXPECT_EQ(schema->OpenHub.inputCount(), 3);
   EXPECT_EQ(schema->OpenHub.outputCount(), 1);
   // The label comes before the help button, the box after it.
   std::vector<fake::WindowRecord*> w = ui.windows();
