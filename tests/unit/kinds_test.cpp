@@ -309,10 +309,11 @@ TEST(Timer, AStartTheSystemRefusesLeavesTheTimerResolutionAsItWas) {
   fake::FakeToolkit ui(clock);
   Timer t(ui, 80, &clock);
   std::vector<bool> started;
-  t.onStart = [&](bool ok) {
+  t.onStart.connect([&](const Value& v) {
+    bool ok = v.toInt() == 1;
     started.push_back(ok);
     EXPECT_EQ(clock.resolutionRaised(), ok) << "raised exactly when told it started";
-  };
+  });
   ui.timersFail = true;
   t.start();
   EXPECT_FALSE(t.running());
