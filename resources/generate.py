@@ -939,6 +939,7 @@ def main():
     write("txrx-finder.svg", icon_svg(), ICONS)
     write("bitmap0.bmp", bmp_file(photo_pixels()))
     write("combo-arrow.symbolic.png", combo_arrow())
+    write("nothing.png", png_file([[(0, 0, 0, 0)]]))
     return 0
 
 

@@ -17,7 +17,6 @@ namespace lnx {
 namespace {
 
 double layout = 1;
-int gtkWhole = 1;  // GTK's own whole-number scale
 
 int gtkScale(GdkDisplay* d) {
   GdkMonitor* m = gdk_display_get_primary_monitor(d);
@@ -36,7 +35,6 @@ void workOutScale() {
     whole = gtkScale(display);
   }
   if (whole < 1) whole = 1;
-  gtkWhole = whole;
   // The text resolution GTK uses: the desktop's (Xft/DPI) times GDK_DPI_SCALE;
   // -1 when there is none.
   double text = el::sensibleScale(gdk_screen_get_resolution(gdk_screen_get_default()) / 96.0);
@@ -50,17 +48,23 @@ std::string pixels(int logical) { return std::to_string(px(logical)) + "px"; }
 // bitmaps drawn as the theme draws its SVGs there: the same pixels (within
 // one level of one colour), without loading librsvg, libxml2 and ICU
 // (8 MB of memory, some 20 ms). Each still takes its control's text colour.
-// The arrow's bitmap fills the middle of the arrow's box as the theme's
-// icon does; the tick is the theme's own bitmap of its SVG. At other scales
-// the theme draws both as always.
+// The arrow's bitmap is centred in the arrow's box as the theme's icon is;
+// the tick is the theme's own bitmap of its SVG. Where GTK draws a window
+// at twice its pixels (GDK_SCALE, a HiDPI monitor, also one the window
+// moves to) -gtk-scaled takes its second pictures, the theme's own; with
+// text scaling the rules are left out.
 std::string pictureRules() {
-  if (layout != 1 || gtkWhole != 1) return {};
+  if (layout != 1) return {};
   txrx_theme_register_resource();
-  return "window.txrx combobox arrow { -gtk-icon-source: none; background-image: "
-         "-gtk-recolor(url(\"resource:///txrx/theme/combo-arrow.symbolic.png\")); background-position: center;"
-         " background-repeat: no-repeat; }\n"
-         "window.txrx check:checked { -gtk-icon-source: -gtk-recolor(url("
-         "\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.symbolic.png\")); }\n";
+  // No picture: a colour or gradient inside -gtk-scaled crashes GTK 3.24.
+  const std::string nothing = "url(\"resource:///txrx/theme/nothing.png\")";
+  return "window.txrx combobox arrow { -gtk-icon-source: -gtk-scaled(" + nothing +
+         ", -gtk-icontheme(\"pan-down-symbolic\")); background-image: -gtk-scaled("
+         "-gtk-recolor(url(\"resource:///txrx/theme/combo-arrow.symbolic.png\")), " + nothing +
+         "); background-position: center; background-repeat: no-repeat; }\n"
+         "window.txrx check:checked { -gtk-icon-source: -gtk-scaled("
+         "-gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.symbolic.png\")), "
+         "-gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.svg\"))); }\n";
 }
 
 }  // namespace
