@@ -50,9 +50,9 @@ int runProgram(el::Platform& p, const std::string& commandLine,
   }
   el::setEventsOn(false);
   auto schema = std::make_unique<MainWindowSchema>(p);
-  traceMark("schemas built");
+  el::traceMark("schemas built");
   schema->startup();
-  traceMark("started");
+  el::traceMark("started");
   p.ui.runMessageLoop();
   el::setEventsOn(false);
   schema.reset();
