@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/win32/win32_library.h"
 #include "platform/win32/win32_text.h"
 
 namespace win32 {
@@ -45,22 +46,17 @@ struct SetupApi {
   bool complete() const { return getClassDevs && enumDeviceInfo && getProperty && openDevRegKey && destroyList; }
 };
 
-template <class F>
-void find(HMODULE module, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const SetupApi& setupApi() {
   static SetupApi api;
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
     if (HMODULE m = LoadLibraryW(L"setupapi.dll")) {
-      find(m, "SetupDiGetClassDevsW", api.getClassDevs);
-      find(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
-      find(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
-      find(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
-      find(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
+      findFunction(m, "SetupDiGetClassDevsW", api.getClassDevs);
+      findFunction(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
+      findFunction(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
+      findFunction(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
+      findFunction(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
     }
   }
   return api;

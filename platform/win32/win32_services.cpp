@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "platform/win32/win32_library.h"
+
 namespace win32 {
 
 namespace {
@@ -20,22 +22,17 @@ struct Winmm {
   decltype(&timeEndPeriod) endPeriod = nullptr;
 };
 
-template <class F>
-void find(HMODULE module, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const Winmm& winmm() {
   static Winmm w;
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
     if (HMODULE m = LoadLibraryW(L"winmm.dll")) {
-      find(m, "PlaySoundA", w.playSound);
-      find(m, "sndPlaySoundA", w.sndPlaySound);
-      find(m, "waveOutGetNumDevs", w.waveOutDevices);
-      find(m, "timeBeginPeriod", w.beginPeriod);
-      find(m, "timeEndPeriod", w.endPeriod);
+      findFunction(m, "PlaySoundA", w.playSound);
+      findFunction(m, "sndPlaySoundA", w.sndPlaySound);
+      findFunction(m, "waveOutGetNumDevs", w.waveOutDevices);
+      findFunction(m, "timeBeginPeriod", w.beginPeriod);
+      findFunction(m, "timeEndPeriod", w.endPeriod);
     }
   }
   return w;
