@@ -304,6 +304,16 @@ LRESULT CALLBACK paintBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A control's part as the tooltip knows it: every control has one tool per
+// part, under the id 1.
+TTTOOLINFOW toolOf(HWND part) {
+  TTTOOLINFOW ti{};
+  ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
+  ti.hwnd = part;
+  ti.uId = 1;
+  return ti;
+}
+
 }  // namespace
 
 void WindowState::setColor(el::Color c) {
@@ -429,10 +439,7 @@ void Owned::setTooltipText(const std::string& text) {
     if (!s_->tooltip) return;
     for (HWND part : parts) {
       if (!part) continue;
-      TTTOOLINFOW ti{};
-      ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
-      ti.hwnd = part;
-      ti.uId = 1;
+      TTTOOLINFOW ti = toolOf(part);
       ti.uFlags = TTF_SUBCLASS;  // the control sees the mouse through the tool's own messages
       ti.lpszText = wide.data();
       GetClientRect(part, &ti.rect);
@@ -449,10 +456,7 @@ void Owned::setTooltipText(const std::string& text) {
   }
   for (HWND part : parts) {
     if (!part) continue;
-    TTTOOLINFOW ti{};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.hwnd = part;
-    ti.uId = 1;
+    TTTOOLINFOW ti = toolOf(part);
     ti.lpszText = wide.data();
     SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
@@ -723,10 +727,7 @@ BOOL CALLBACK layOutChild(HWND child, LPARAM lp) {
     HWND parts[2] = {child, GetWindow(child, GW_CHILD)};
     for (HWND part : parts) {
       if (!part) continue;
-      TTTOOLINFOW ti{};
-      ti.cbSize = TTTOOLINFOW_V2_SIZE;
-      ti.hwnd = part;
-      ti.uId = 1;
+      TTTOOLINFOW ti = toolOf(part);
       GetClientRect(part, &ti.rect);
       SendMessageW(s->tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
     }
