@@ -1,6 +1,7 @@
 // Plain value types shared by the platform interfaces and the element kinds.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace el {
@@ -46,5 +47,26 @@ struct Font {
 
 // Character height in pixels for a point size: (points * dpi + 36) div 72.
 inline int fontHeightPixels(int points, int dpiY) { return (points * dpiY + 36) / 72; }
+
+// The points a one-pixel pen sets from (x1, y1) towards (x2, y2), as the
+// GDI draws it: Bresenham's line, the end point left out.
+template <class Put>
+void forEachLinePoint(int x1, int y1, int x2, int y2, Put put) {
+  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  while (x1 != x2 || y1 != y2) {
+    put(x1, y1);
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
 
 }  // namespace el

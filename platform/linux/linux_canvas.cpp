@@ -1,7 +1,6 @@
 #include "platform/linux/linux_canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace lnx {
 
@@ -66,21 +65,7 @@ void PixelCanvas::fillRect(const el::Rect& r, el::Color c) {
 // Bresenham's line, as the GDI draws a one-pixel pen: the last point is left out.
 void PixelCanvas::line(int x1, int y1, int x2, int y2, el::Color c) {
   uint32_t v = rgbOf(c);
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  while (x1 != x2 || y1 != y2) {
-    put(x1, y1, v);
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  el::forEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { put(x, y, v); });
 }
 
 void PixelCanvas::setPixel(int x, int y, el::Color c) { put(x, y, rgbOf(c)); }
