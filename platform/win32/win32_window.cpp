@@ -611,7 +611,10 @@ std::string ComboBox::itemNote(int index) const {
 
 void matchStandardComboHeights(HWND combo) {
   // A standard combo box of the same font, never shown, says what they are.
-  HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 10, 100,
+  // A simple one: its list is a child window, where a drop-down one's list
+  // is a pop-up window, which Wine makes a window of its own on the X
+  // server (some 20 ms of start-up); the field and item heights are the same.
+  HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_SIMPLE, 0, 0, 10, 100,
                                GetParent(combo), nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(combo, GWLP_HINSTANCE)),
                                nullptr);
