@@ -7,20 +7,26 @@
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_toolkit.h"
 #include "platform/win32/win32_serial.h"
+#include "platform/trace.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  win32::Toolkit ui(instance);
 #ifdef BUSY_WAIT_BENCH
   // The benchmarks' yardstick only, never shipped: every wait spins.
   win32::PerformanceClock clock(win32::PerformanceClock::Sleeping::Never);
 #else
   win32::PerformanceClock clock;
 #endif
+  el::setTraceClock(&clock);
+  el::traceMark("entry");
+  win32::Toolkit ui(instance);
+  el::traceMark("common controls");
   win32::ModuleResources resources;
   auto ports = win32::makePortList();
   win32::WaveSound sound;
+  ui.devices().onAnyNotice([&sound] { sound.outputsChanged(); });
   auto serial = win32::makeSerialPort();
   auto portDescriptions = win32::makeWin32PortDescriptions();
+  el::traceMark("platform");
   el::Platform platform{ui,    clock,   resources,         *ports,
                         sound, *serial, *portDescriptions, ui.devices()};
   // The information box has no icon and no owner window.

@@ -9,6 +9,7 @@
 #include "platform/linux/linux_services.h"
 #include "platform/linux/linux_sound.h"
 #include "platform/linux/linux_toolkit.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  lnx::MonotonicClock clock;
+  el::setTraceClock(&clock);
+  el::traceMark("entry");
   lnx::DeviceOptions options = lnx::parseDeviceOptions(argc, argv);
   // Answered before GTK starts: no display is needed for them.
   if (options.request == lnx::DeviceOptions::Request::Help) {
@@ -61,14 +65,15 @@ int main(int argc, char** argv) {
   if (!lnx::startGtk(&argc, &argv)) return 1;
   lnx::EmbeddedResources resources;
   lnx::Toolkit ui(resources);
-  lnx::MonotonicClock clock;
   lnx::AlsaSound sound;
+  el::traceMark("sound");
   lnx::PortDirectory ports(options.devices);
   auto portList = lnx::makeLinuxPortList(ports);
   auto port = lnx::makeLinuxSerialPort(ports);
   auto descriptions = lnx::makeLinuxPortDescriptions(ports);
   auto devices = lnx::makeLinuxDeviceWatch();
   ui.watchInput(devices->fd(), [&devices] { devices->dispatch(); });
+  el::traceMark("ports and device monitor");
   el::Platform platform{ui,    clock, resources,     *portList,
                         sound, *port, *descriptions, *devices};
   return app::runProgram(platform, commandLine(argc, argv), lnx::showMessage);

@@ -1,12 +1,15 @@
 #include "app/main_schema.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "help/help_window_schema.h"
 #include "app/line_search.h"
 #include "gauge/gauge_panel_schema.h"
-#include "serial/line_settings.h"
+#include "platform/trace.h"
 
 namespace app {
+
+using serial::PortStatus;
+using namespace el;
 
 namespace {
 MainFormSettings mainWindowSettings() {
@@ -42,7 +45,7 @@ ComboBoxSettings portComboBoxSettings() {
   s.items = {};  // starts empty; the port list is filled at start-up
   // Said in the dropped-down list and the tooltip: what to do without a port.
   s.emptyHint = w1251("нет портов — подключите кабель");
-  s.options.color = Color::sys(kColorWindow);
+  s.options.color = Color::of(Role::Field);
   return s;
 }
 }  // namespace
@@ -86,7 +89,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSound(p.sound, p.resources, "WAVE1", PlaySound::Sync),
       MatchHub(1, 2),
       ReadDelay(p.clock, 200000),
-      SerialPort(p.serial, p.ports, serial::lineSettings()),
+      SerialPort(p.serial, p.ports, el::LineSettings{}),  // the program's line: the defaults
       PortComboBox(p.ui, MainWindow.native(), portComboBoxSettings()),
       OpenHub(3, 1),
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
@@ -116,7 +119,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       ReadMismatchHub(1, 2),
       ReadLength(),
       FullReadCheck(IfElse::GreaterOrEqual),
-      PortListWatch(p.ui, p.ports, p.portDescriptions, p.devices),
+      PortListWatch(p.ui, p.ports, p.portDescriptions),
       StartHub(1, 2),
       TxSentCheck(IfElse::Equal, {}, Value::integer(1)),
       TxSentHub(1, 3),
@@ -125,7 +128,10 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       RxSentCheck(IfElse::Equal, {}, Value::integer(1)),
       RxSentHub(1, 2),
       RxHeldHub(1, 2),
-      RxHeldText() {
+      RxHeldText(),
+      PortFailureShow(),
+      Devices(p.devices) {
+  traceMark("main window and its controls");
   TxIndicator.setHint(w1251("индикатор TX"));
   link();
   finish();
@@ -142,34 +148,32 @@ void MainWindowSchema::link() {
   EL_LINK(MainWindow.onCreate, StartHub, &Hub::in);
   EL_LINK(StartHub.out(Start::ListPorts), SerialPort, &ComAsync::listPorts);
   EL_LINK(SerialPort.onPortFound, PortComboBox, &ComboBox::addItem);
-  // The list follows the system's ports: read again with descriptions right
-  // after start-up, on the system's device notices and whenever the user
-  // opens the list. None of it picks or opens a port.
-  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refresh);
+  // The list follows the system's ports: read again with descriptions once
+  // the window has painted after start-up, on the system's device notices
+  // and whenever the user opens the list. None of it picks or opens a port.
+  EL_LINK(StartHub.out(Start::DescribePorts), PortListWatch, &PortWatch::refreshWhenIdle);
   EL_LINK(PortComboBox.onDropDown, PortListWatch, &PortWatch::refresh);
+  EL_LINK(Devices.onNotice, PortListWatch, &PortWatch::noticed);
   EL_LINK(PortListWatch.onList, PortComboBox, &ComboBox::syncItems);
   // A port whose device went away during a search is opened again once
   // it is back: at these notices, or at the search's next write or read.
   EL_LINK(PortListWatch.onChange, SerialPort, &ComAsync::devicesChanged);
-  PortComboBox.onSelectedNote.connect([this](const Value& v) { portStatus.describe(v.toText()); });
   EL_LINK(SerialPort.port, PortComboBox, &ComboBox::selectedText);
   EL_LINK(PortComboBox.onSelect, OpenHub, &Hub::in);  // input 2
   EL_LINK(OpenHub.out(), SerialPort, &ComAsync::open);
   EL_LINK(CloseHub.out(Close::ClosePort), SerialPort, &ComAsync::close);
-  SerialPort.onFailure = [this](const PortFailure& f) {
-    portStatus.show(serial::PortStatus::Source::Port,
-                    serial::failureText(f, platform.serial.errorText(f.status.code)));
-  };
-  SerialPort.onOpened = [this] { portStatus.clear(serial::PortStatus::Source::Port); };
+  // What failed is shown on the "Порт" label and the port box; while
+  // nothing has, the box's tooltip describes the selected port.
+  EL_LINK(PortFailureShow.onColor, PortLabel, &Label::setTextColor);
+  EL_LINK(PortFailureShow.onLabelTip, PortLabel, &Control::setTooltip);
+  EL_LINK(PortFailureShow.onBoxTip, PortComboBox, &Control::setTooltip);
+  EL_LINK(PortComboBox.onSelectedNote, PortFailureShow, &PortStatus::describe);
+  EL_LINK(SerialPort.onFailure, PortFailureShow, &PortStatus::showFailure);
+  EL_LINK(SerialPort.onOpened, PortFailureShow, &PortStatus::clearFailure);
   // A search whose timer will not start would never tick, silently.
-  for (Timer* t : {&TxTimer, &RxTimer, &GaugeTimer}) {
-    t->onStart = [this](bool started) {
-      if (started)
-        portStatus.clear(serial::PortStatus::Source::Timer);
-      else
-        portStatus.show(serial::PortStatus::Source::Timer, serial::timerFailureText());
-    };
-  }
+  EL_LINK(TxTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
+  EL_LINK(RxTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
+  EL_LINK(GaugeTimer.onStart, PortFailureShow, &PortStatus::timerStarted);
   EL_LINK(HelpButton.onClick, HelpWindowHost, &MultiElement::work, 0);
 }
 
@@ -182,9 +186,11 @@ void MainWindowSchema::finish() {
   SearchTxButton.finish();
   StopButton.finish();
   GaugePanelHost.createChild();
+  traceMark("gauge panel");
   PortLabel.finish();
   HelpButton.finish();
   HelpWindowHost.createChild();  // enters HelpForm in the start-up list
+  traceMark("help window");
   SoundCheckBox.finish();
   ProbeLabel.finish();
   EchoLabel.finish();
@@ -198,13 +204,13 @@ void MainWindowSchema::finish() {
 }
 
 void MainWindowSchema::startup() {
-  MainWindow.showApplication();
   setEventsOn(true);
+  traceMark("events on");
   for (MainForm* f : std::vector<MainForm*>(startupList())) f->startup();
   startupList().clear();
   // The box's tooltip from the start, also when the list could not be read
   // and no refresh has described it: an empty list's says what to do.
-  portStatus.describe(PortComboBox.selectedNote().toText());
+  PortFailureShow.describe(PortComboBox.selectedNote());
   // The first key goes where the work starts: the port to pick, or with
   // no port to pick a search, whose button then says why nothing is sent.
   // Never "Закрыть", which an Enter would press.

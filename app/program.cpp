@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
+#include "platform/trace.h"
 
 namespace app {
 
@@ -49,7 +50,9 @@ int runProgram(el::Platform& p, const std::string& commandLine,
   }
   el::setEventsOn(false);
   auto schema = std::make_unique<MainWindowSchema>(p);
+  el::traceMark("schemas built");
   schema->startup();
+  el::traceMark("started");
   p.ui.runMessageLoop();
   el::setEventsOn(false);
   schema.reset();

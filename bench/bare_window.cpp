@@ -8,7 +8,11 @@
 // common controls, which tells that cost apart from the program's own. A
 // third time with MAIN_WINDOW_BUTTONS as well (bare_window_buttons), it has
 // the main window's five push buttons, placed, styled and lettered as the
-// program's: what Wine's buttons cost, without the program around them.
+// program's: what Wine's buttons cost, without the program around them. A
+// fourth time with MAIN_WINDOW_CONTROLS too (bare_window_controls), it has
+// all eleven of the main window's standard controls at their places: the
+// five buttons, three static texts, the check box, the drop-down list and
+// one drawing area (a static frame), the fair floor of the start-up rows.
 #include <windows.h>
 #ifdef COMMON_CONTROLS_6
 #include <commctrl.h>
@@ -64,6 +68,27 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                   instance, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
+#ifdef MAIN_WINDOW_CONTROLS
+  const struct {
+    const wchar_t* windowClass;
+    const wchar_t* text;
+    DWORD style;
+    int left, top, width, height;
+  } controls[] = {
+      {L"STATIC", L"\u041f\u043e\u0440\u0442", SS_LEFT, 10, 12, 28, 17},
+      {L"STATIC", L"12345", SS_LEFT, 410, 580, 50, 15},
+      {L"STATIC", L"", SS_LEFT, 20, 175, 655, 30},
+      {L"BUTTON", L"\u0417\u0432\u0443\u043a TX -- RX", BS_AUTOCHECKBOX | WS_TABSTOP, 180, 7, 90, 20},
+      {L"COMBOBOX", L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 45, 9, 60, 181},
+      {L"STATIC", L"", SS_GRAYFRAME, 5, 40, 154, 115},
+  };
+  for (const auto& c : controls) {
+    HWND control = CreateWindowExW(0, c.windowClass, c.text, WS_CHILD | WS_VISIBLE | c.style, c.left,
+                                   c.top, c.width, c.height, hwnd,
+                                   reinterpret_cast<HMENU>(INT_PTR(id++)), instance, nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+#endif
 #endif
   ShowWindow(hwnd, SW_SHOW);
   MSG msg;

@@ -4,18 +4,23 @@ figure, target, verdict. Run through bench/run.sh, which builds what this needs.
     bench.py [--runs N] [--cpu-rounds N] [--only startup,size,search,cpu,wait,idle,gauge,faults,native]
 
 Sections:
-- startup: launch to main window mapped under Wine, program and bare window
-  (and the bare window with version 6 of the common controls, as the program
-  has it) in turn, N runs each after one unmeasured run, medians and ratio;
+- startup: launch to main window mapped under Wine, and resident memory
+  1.5 s after it, of the program, the bare window, the bare window with
+  version 6 of the common controls (as the program has it) and a window with
+  the main window's standard controls, in turn, N runs each after one
+  unmeasured run, medians and ratios; then N runs of the program with its
+  start-up trace on (TXRX_TRACE), the median time of each phase;
 - size:    code (everything but resources), resources, whole file, of both;
 - search:  TX tick spacing over 50 spacings, bytes per TX tick, RX tick
   spacing over 100 spacings with an echoing peer, and over 30 with the sound
   box unticked and 30 without an echo, on a socat pair;
 - cpu:     whole-program CPU time over 10 s during a TX search, an RX search
-  without and with an echo, and idle with the pointer resting on "Искать TX",
-  of the program and of the busy-wait build in turn (rounds alternate which
-  goes first), and of the bare window with the same buttons and manifest
-  with the pointer on its "Искать TX"; medians over the rounds;
+  without and with an echo, with the sound box ticked (as at start-up), the
+  TX search and the RX search with an echo again with it unticked, and idle
+  with the pointer resting on "Искать TX", of the program and of the
+  busy-wait build in turn (rounds alternate which goes first), and of the
+  bare window with the same buttons and manifest with the pointer on its
+  "Искать TX"; medians over the rounds;
 - wait:    the pre-read wait's overshoot over 200 waits of 200 ms, timed on
   the performance counter (bench/wait_bench.cpp): the program's clock, the
   plain timer with the raised resolution (the fallback), the busy loop;
@@ -29,14 +34,17 @@ Sections:
   times, with its line kept full so that every write waits its bound: the
   longest a click waits for an answer, beside the same search on a line that
   takes its data, and how soon the blocks flow again once the far end reads;
-- native:  the native Linux program: launch to main window mapped, beside a
-  bare GTK window and the Windows program under Wine in the same run (N runs
-  each, interleaved, medians and ratios); its CPU during an RX search with an
-  echoing peer; its size beside the bare GTK window's.
+- native:  the native Linux program: launch to main window mapped and
+  resident memory, beside a bare GTK window, a GTK window with the main
+  window's standard controls and the Windows program under Wine in the same
+  run (N runs each, interleaved, medians and ratios), and its start-up
+  trace; its CPU during an RX search with an echoing peer; its size beside
+  the bare GTK window's.
 """
 
 import argparse
 import json
+import os
 import re
 import struct
 import subprocess
@@ -70,6 +78,9 @@ STALL_SECONDS = 10
 NATIVE = native_app.APP
 BARE_GTK = ROOT / "build" / "linux" / "bare_window_gtk"
 NATIVE_CPU_SECONDS = 20
+# Resident memory is read this long after the window maps: start-up work done.
+MEMORY_SETTLE_SECONDS = 1.5
+CONTROLS_GTK = ROOT / "build" / "linux" / "controls_window_gtk"
 
 
 class Table:
@@ -94,34 +105,163 @@ def ms(seconds):
 
 # ---------------------------------------------------------------- start-up
 
-def startup(session, table, runs):
-    watcher = ws.MapWatcher(session.display)
-    kinds = [("program", ws.PROGRAM, ws.PROGRAM_TITLE), ("bare", ws.BARE, ws.BARE_TITLE),
-             ("bare_v6", ws.BARE_V6, ws.BARE_TITLE)]
-    times = {name: [] for name, _, _ in kinds}
+def resident_kb(pid):
+    """Resident memory of a Linux process (VmRSS), in KB."""
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for pid {pid}")
+
+
+class Kind:
+    """One program of the start-up rows: how to start it, its window's title,
+    and its own process (for its memory)."""
+
+    def __init__(self, name, start, title, pid):
+        self.name, self.start, self.title, self.pid = name, start, title, pid
+
+
+def alternate(kinds, runs):
+    """Launch to window mapped (seconds) and resident memory MEMORY_SETTLE_SECONDS
+    after it (KB) of each kind, runs times each after one unmeasured run, the
+    kinds taking turns in a rotating order so that none always follows the
+    same one."""
+    watcher = ws.MapWatcher(kinds[0].display)
+    times = {k.name: [] for k in kinds}
+    memory = {k.name: [] for k in kinds}
     try:
         for run in range(runs + 1):
-            # Each run in another order, so that none always follows the same one.
-            for name, exe, title in kinds[run % 3:] + kinds[:run % 3]:
+            turn = run % len(kinds)
+            for kind in kinds[turn:] + kinds[:turn]:
                 watcher.drain()
                 t0 = time.monotonic()
-                app = session.launch(exe)
-                shown = watcher.wait_mapped(title, 60, alive=app.running)
+                app = kind.start()
+                shown = watcher.wait_mapped(kind.title, 60, alive=app.running)
+                time.sleep(MEMORY_SETTLE_SECONDS)
+                rss = resident_kb(kind.pid(app))
                 if run > 0:  # the first run of each only warms the caches
-                    times[name].append(shown - t0)
-                app.wait_window(title).close()
+                    times[kind.name].append(shown - t0)
+                    memory[kind.name].append(rss)
+                app.wait_window(kind.title).close()
                 app.wait_exit(30)
                 time.sleep(0.3)
     finally:
         watcher.close()
-    p, b, v6 = (ws.median(times[name]) for name in ("program", "bare", "bare_v6"))
-    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
-    table.add(f"Start-up, program (median of {runs})", f"{ms(p)} ({spread(times['program'])})")
-    table.add(f"Start-up, bare window (median of {runs})", f"{ms(b)} ({spread(times['bare'])})")
-    table.add("Start-up ratio program / bare", f"{p / b:.2f} (+{(p - b) * 1000:.0f} ms)", "at most 1.2",
-              p / b <= 1.2)
-    table.add(f"Start-up, bare window with common controls 6 (median of {runs})",
-              f"{ms(v6)} ({spread(times['bare_v6'])}); program / it {p / v6:.2f}")
+    return times, memory
+
+
+def spread_ms(v):
+    return f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"
+
+
+def mb(kb_values):
+    return f"{ws.median(kb_values) / 1024:.1f} MB"
+
+
+def startup_rows(table, kinds, times, memory, program, yardsticks, goals, runs, label=""):
+    """Rows of start-up and memory: each kind's medians, then the program's
+    ratios to each yardstick; goals maps (yardstick, "time"|"memory") to the
+    highest ratio allowed."""
+    for kind in kinds:
+        table.add(f"{label}Start-up, {kind.title_text} (median of {runs})",
+                  f"{ms(ws.median(times[kind.name]))} ({spread_ms(times[kind.name])}); "
+                  f"resident memory {mb(memory[kind.name])} "
+                  f"({min(memory[kind.name]) / 1024:.1f} to {max(memory[kind.name]) / 1024:.1f})")
+    p_time, p_mem = ws.median(times[program]), ws.median(memory[program])
+    for name, what in yardsticks:
+        r_time = p_time / ws.median(times[name])
+        r_mem = p_mem / ws.median(memory[name])
+        extra = f" (+{(p_time - ws.median(times[name])) * 1000:.0f} ms)"
+        goal = goals.get((name, "time"))
+        table.add(f"{label}Start-up ratio program / {what}", f"{r_time:.2f}{extra}",
+                  f"at most {goal}" if goal else "", r_time <= goal if goal else None)
+        goal = goals.get((name, "memory"))
+        table.add(f"{label}Memory ratio program / {what}",
+                  f"{r_mem:.2f} (+{(p_mem - ws.median(memory[name])) / 1024:.1f} MB)",
+                  f"at most {goal}" if goal else "", r_mem <= goal if goal else None)
+
+
+def wine_kind(session, name, exe, title, title_text):
+    kind = Kind(name, lambda: session.launch(exe), title, lambda app: app.pid)
+    kind.display, kind.title_text = session.display, title_text
+    return kind
+
+
+def startup(session, table, runs):
+    kinds = [wine_kind(session, "program", ws.PROGRAM, ws.PROGRAM_TITLE, "program"),
+             wine_kind(session, "bare", ws.BARE, ws.BARE_TITLE, "bare window"),
+             wine_kind(session, "bare_v6", ws.BARE_V6, ws.BARE_TITLE, "bare window with common controls 6"),
+             wine_kind(session, "controls", ws.BARE_CONTROLS, ws.BARE_TITLE,
+                       "window with the main window's standard controls (common controls 6)")]
+    times, memory = alternate(kinds, runs)
+    startup_rows(table, kinds, times, memory, "program",
+                 [("bare", "bare window"), ("bare_v6", "bare window with common controls 6"),
+                  ("controls", "window with the same standard controls")],
+                 {("bare_v6", "time"): 1.2}, runs)
+    trace_rows(table, "Windows program under Wine", trace_runs(
+        lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE, session.display, runs, WINE_CLOCK))
+
+
+# ---------------------------------------------------------------- start-up trace
+
+TRACE_LINE = re.compile(r"^txrx-trace (\d+\.\d+) (.+?)\r?$", re.M)
+
+
+# The clock the program's trace runs on: Linux's monotonic one natively, the
+# performance counter under Wine, which Wine takes from the raw monotonic clock.
+NATIVE_CLOCK = time.CLOCK_MONOTONIC
+WINE_CLOCK = time.CLOCK_MONOTONIC_RAW
+
+
+def trace_runs(start, title, display, runs, clock):
+    """The program started runs times with its start-up trace on (TXRX_TRACE):
+    per run, [(phase, seconds since launch)], the bench's own "mapped" (X
+    MapNotify) among them; clock is the one the program's trace runs on."""
+    watcher = ws.MapWatcher(display)
+    out = []
+    os.environ["TXRX_TRACE"] = "1"
+    try:
+        for run in range(runs + 1):
+            watcher.drain()
+            start_of = time.clock_gettime(clock)
+            t0 = time.monotonic()
+            app = start()
+            shown = watcher.wait_mapped(title, 60, alive=app.running)
+            time.sleep(MEMORY_SETTLE_SECONDS)
+            app.wait_window(title).close()
+            app.wait_exit(30)
+            found = TRACE_LINE.findall((app.cwd / "stderr.txt").read_text(errors="replace"))
+            if not found:
+                raise RuntimeError("the program printed no start-up trace")
+            marks = [(phase, float(t) - start_of) for t, phase in found]
+            marks.append(("window mapped, seen by the X server", shown - t0))
+            marks.sort(key=lambda m: m[1])
+            if run > 0:
+                out.append(marks)
+            time.sleep(0.3)
+    finally:
+        del os.environ["TXRX_TRACE"]
+        watcher.close()
+    return out
+
+
+def trace_rows(table, what, runs):
+    """One row per phase, in the order of the first run: its median time since
+    launch and the median step from the phase before."""
+    order = [phase for phase, _ in runs[0]]
+    table.add(f"Start-up phases, {what} (medians of {len(runs)} traced runs)", "since launch / step")
+    before = None
+    for phase in order:
+        at = [dict(r)[phase] for r in runs if phase in dict(r)]
+        steps = []
+        for r in runs:
+            names = [p for p, _ in r]
+            if before is None or phase not in names or before not in names:
+                continue
+            steps.append(dict(r)[phase] - dict(r)[before])
+        step = f" / +{ws.median(steps) * 1000:.1f} ms" if steps else ""
+        table.add(f"&nbsp;&nbsp;{phase}", f"{ws.median(at) * 1000:.1f} ms{step}")
+        before = phase
 
 
 # ---------------------------------------------------------------- size
@@ -233,10 +373,15 @@ def search(session, table):
 
 # ---------------------------------------------------------------- whole-program CPU
 
+# The sound box is ticked at start-up: the searches play their sounds (under
+# Wine without an audio device, see docs/benchmarks.md), then the same
+# searches with it unticked.
 CPU_CASES = [
-    ("tx", "CPU during a TX search", 2.0),
+    ("tx", "CPU during a TX search, sound box ticked (as at start-up)", 1.0),
     ("rx", "CPU during an RX search, no echo", 3.0),
     ("rx_echo", "CPU during an RX search with the echo (gauge stepping, sound box ticked)", 3.0),
+    ("tx_silent", "CPU during a TX search, sound box unticked", 2.0),
+    ("rx_echo_silent", "CPU during an RX search with the echo (gauge stepping, sound box unticked)", 3.0),
     ("hover", "CPU idle, pointer resting on \"Искать TX\"", None),
 ]
 
@@ -273,6 +418,21 @@ def cpu_cases(session, pair, exe, out):
             raise RuntimeError("the RX search with the echo sent too few probes")
         main.click_client(*ws.STOP)
         time.sleep(1)
+    main.click_client(*ws.SOUND_BOX)
+    ws.poll_sound_box(session, checked=False)
+    pair.peer.set_echo(False)
+    main.click_client(*ws.SEARCH_TX)
+    session.pointer_away()
+    out["tx_silent"].append(cpu_share(app.pid))
+    main.click_client(*ws.STOP)
+    time.sleep(1.5)
+    pair.peer.set_echo(True)
+    pair.peer.clear()
+    main.click_client(*ws.SEARCH_RX)
+    session.pointer_away()
+    out["rx_echo_silent"].append(cpu_share(app.pid))
+    main.click_client(*ws.STOP)
+    time.sleep(1)
     pair.peer.set_echo(False)
     rest_on_button(session, x, y)
     out["hover"].append(cpu_share(app.pid))
@@ -320,7 +480,7 @@ def cpu(session, table, rounds):
         measured = f"{pct(p)} (runs {spread(runs['program'][case])}); busy-wait build {pct(b)}"
         if case != "hover":
             table.add(f"{figure}, program (median of {rounds} x {CPU_SECONDS} s)", measured,
-                      f"at most {goal:.0f} % of one core", p * 100 <= goal)
+                      f"at most {goal:g} % of one core", p * 100 <= goal)
             continue
         measured += f"; bare window with the same buttons {pct(ws.median(bare))} (runs {spread(bare)})"
         # The yardstick's own runs spread by a percent of a core or so: the
@@ -490,34 +650,29 @@ def native(session, table, runs):
     def launch(exe, *args):
         return native_app.NativeApp(session.display, exe, args, ws.BENCH_BUILD / "runs" / f"native-{next(counter)}")
 
-    # Start-up: the native program, the bare GTK window and the Windows
-    # program under Wine, interleaved, from launch to the window mapped.
-    watcher = ws.MapWatcher(session.display)
-    kinds = [("native", lambda: launch(NATIVE), ws.PROGRAM_TITLE),
-             ("bare_gtk", lambda: launch(BARE_GTK), ws.BARE_TITLE),
-             ("wine", lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE)]
-    times = {name: [] for name, _, _ in kinds}
-    try:
-        for run in range(runs + 1):
-            for name, start, title in kinds[run % 3:] + kinds[:run % 3]:
-                watcher.drain()
-                t0 = time.monotonic()
-                app = start()
-                shown = watcher.wait_mapped(title, 60, alive=app.running)
-                if run > 0:
-                    times[name].append(shown - t0)
-                app.wait_window(title).close()
-                app.wait_exit(30)
-                time.sleep(0.3)
-    finally:
-        watcher.close()
-    n, b, w = (ws.median(times[k]) for k in ("native", "bare_gtk", "wine"))
-    spread = lambda v: f"runs {min(v) * 1000:.0f} to {max(v) * 1000:.0f} ms"  # noqa: E731
-    table.add(f"Native start-up, program (median of {runs})", f"{ms(n)} ({spread(times['native'])})")
-    table.add(f"Native start-up, bare GTK window (median of {runs})",
-              f"{ms(b)} ({spread(times['bare_gtk'])}); program / it {n / b:.2f}")
-    table.add(f"Start-up under Wine, same run (median of {runs})", f"{ms(w)} ({spread(times['wine'])})")
-    table.add("Start-up ratio native / Wine", f"{n / w:.2f}", "below 1", n / w < 1)
+    # Start-up and memory: the native program, the bare GTK window, the GTK
+    # window with the same standard controls and the Windows program under
+    # Wine, taking turns.
+    def kind(name, start, title, title_text, pid):
+        k = Kind(name, start, title, pid)
+        k.display, k.title_text = session.display, title_text
+        return k
+
+    kinds = [kind("native", lambda: launch(NATIVE), ws.PROGRAM_TITLE, "native program", lambda a: a.program_pid()),
+             kind("bare_gtk", lambda: launch(BARE_GTK), ws.BARE_TITLE, "bare GTK window",
+                  lambda a: a.program_pid()),
+             kind("controls_gtk", lambda: launch(CONTROLS_GTK), ws.BARE_TITLE,
+                  "GTK window with the main window's standard controls", lambda a: a.program_pid()),
+             kind("wine", lambda: session.launch(ws.PROGRAM), ws.PROGRAM_TITLE, "Windows program under Wine",
+                  lambda a: a.pid)]
+    times, memory = alternate(kinds, runs)
+    startup_rows(table, kinds, times, memory, "native",
+                 [("bare_gtk", "bare GTK window"), ("controls_gtk", "GTK window with the same standard controls")],
+                 {("bare_gtk", "time"): 1.4, ("bare_gtk", "memory"): 1.5}, runs, label="Native: ")
+    n, w = ws.median(times["native"]), ws.median(times["wine"])
+    table.add("Native: start-up ratio native / Wine", f"{n / w:.2f}", "below 1", n / w < 1)
+    trace_rows(table, "native program", trace_runs(lambda: launch(NATIVE), ws.PROGRAM_TITLE, session.display, runs,
+                                                         NATIVE_CLOCK))
 
     # CPU during an RX search with an echo, the port picked with the keyboard.
     pair = harness.SerialPair("NATIVE5", ws.BENCH_BUILD / "pty")

@@ -4,9 +4,9 @@
 // The GDI figures come from gauge_bench_win under Wine.
 #include <benchmark/benchmark.h>
 
-#include "elements/AnalogGauge.h"
+#include "gauge/AnalogGauge.h"
 #include "gauge/gauge_panel_schema.h"
-#include "elements/reduce.h"
+#include "gauge/reduce.h"
 #include "tests/fakes/fake_surface.h"
 
 namespace {

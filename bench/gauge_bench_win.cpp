@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "elements/AnalogGauge.h"
-#include "platform/win32/win32_surface.h"
+#include "gauge/AnalogGauge.h"
 #include "gauge/gauge_panel_schema.h"
+#include "platform/win32/win32_surface.h"
 
 namespace {
 

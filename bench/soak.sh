@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build.sh >/dev/null
+bash scripts/build.sh win >/dev/null
 cmake --build build/win -j2 --target procstat >/dev/null
 exec /usr/bin/python3 bench/soak.py "${1:-3600}" "${@:2}"

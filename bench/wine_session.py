@@ -29,6 +29,7 @@ PROGRAM_TITLE = "Прозвонка прошивочного кабеля"
 BARE = ROOT / "build" / "win" / "bare_window.exe"
 BARE_V6 = ROOT / "build" / "win" / "bare_window_v6.exe"
 BARE_BUTTONS = ROOT / "build" / "win" / "bare_window_buttons.exe"
+BARE_CONTROLS = ROOT / "build" / "win" / "bare_window_controls.exe"
 BARE_TITLE = "Bare window"
 PROCSTAT = ROOT / "build" / "win" / "procstat.exe"
 # The program with every pre-read wait spinning (-DBUSY_WAIT_BENCH=ON), never shipped.

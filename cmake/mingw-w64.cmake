@@ -1,8 +1,8 @@
 # Cross-build for 64-bit Windows with Debian's MinGW-w64.
 #
 # Thread model: the program runs on one thread and uses the "win32" model;
-# the "posix" one links libwinpthread into the exception runtime, some 25 KB
-# of the executable for nothing. GoogleTest needs std::mutex, which only the
+# the "posix" one links libwinpthread into the exception runtime, room in
+# the executable for nothing (docs/size.md). GoogleTest needs std::mutex, which only the
 # posix model has: the Wine-side test builds set MINGW_THREADS to posix
 # before their project() line (or pass -DMINGW_THREADS=posix).
 if(NOT MINGW_THREADS)

@@ -43,20 +43,15 @@ void ComboBox::addItem(const Value& v) { append(upToZero(v.toText()), ""); }
 void ComboBox::append(const std::string& item, const std::string& note) {
   bool first = combo_->itemCount() == 0;
   combo_->addItem(item);
-  notes_.push_back(note);
   if (!note.empty()) combo_->setItemNote(combo_->itemCount() - 1, note);
   if (first) combo_->select(0);
 }
 
-void ComboBox::remove(int index) {
-  combo_->removeItem(index);
-  notes_.erase(notes_.begin() + index);
-}
+void ComboBox::remove(int index) { combo_->removeItem(index); }
 
 void ComboBox::syncItems(const Value& lines) {
   std::vector<std::string> fresh, freshNotes;
   parseLines(lines.toText(), fresh, freshNotes);
-  notes_.resize(size_t(combo_->itemCount()));
   // Each item takes the first fresh entry of its text not yet taken, so
   // repeated names neither pile up nor vanish. A taken entry is emptied:
   // fresh items are never empty, so it matches nothing more.
@@ -66,10 +61,7 @@ void ComboBox::syncItems(const Value& lines) {
     while (j < fresh.size() && (text.empty() || fresh[j] != text)) ++j;
     if (j < fresh.size()) {
       fresh[j].clear();
-      if (notes_[size_t(i)] != freshNotes[j]) {
-        notes_[size_t(i)] = freshNotes[j];
-        combo_->setItemNote(i, notes_[size_t(i)]);
-      }
+      if (combo_->itemNote(i) != freshNotes[j]) combo_->setItemNote(i, freshNotes[j]);
       ++i;
     } else if (i == combo_->selectedIndex()) {
       ++i;
@@ -91,14 +83,13 @@ Value ComboBox::selectedText() const {
 Value ComboBox::selectedNote() const {
   if (empty()) return Value::text(emptyHint_);
   int i = combo_->selectedIndex();
-  if (i < 0 || i >= int(notes_.size())) return Value::text("");
-  return Value::text(notes_[size_t(i)]);
+  if (i < 0 || i >= combo_->itemCount()) return Value::text("");
+  return Value::text(combo_->itemNote(i));
 }
 
 void ComboBox::finish() {
   Control::finish();
   combo_->clear();
-  notes_.clear();
   for (const std::string& item : items_) addItem(Value::text(item));
 }
 

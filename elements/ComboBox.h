@@ -48,7 +48,6 @@ class ComboBox : public Control {
 
   NativeComboBox* combo_;
   std::vector<std::string> items_;
-  std::vector<std::string> notes_;  // one per item of the native list
   std::string emptyHint_;
 };
 

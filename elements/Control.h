@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "elements/value.h"
 #include "platform/toolkit.h"
 
 namespace el {
@@ -16,6 +17,8 @@ class Control {
     if (!hint_.empty() && native_) native_->setTooltip(hint_);
   }
   void setHint(std::string hint) { hint_ = std::move(hint); }
+  // The tooltip from now on; the empty text takes it away.
+  void setTooltip(const Value& text) { native_->setTooltip(text.toText()); }
   NativeWindow& native() { return *native_; }
 
  protected:

@@ -1,5 +1,7 @@
 #include "elements/FormatStr.h"
 
+#include "platform/ascii.h"
+
 namespace el {
 
 FormatStr::FormatStr(std::string mask, int argCount) : mask_(std::move(mask)), args_(argCount) {}
@@ -17,7 +19,7 @@ std::string FormatStr::format(const std::string& mask, const std::vector<std::st
       if (c >= '1' && c <= '9') {
         // Longest placeholder number that names an argument: %12 before %1.
         size_t j = i + 1, n = 0, best = 0, bestEnd = 0;
-        while (j < mask.size() && mask[j] >= '0' && mask[j] <= '9') {
+        while (j < mask.size() && isAsciiDigit(mask[j])) {
           n = n * 10 + size_t(mask[j] - '0');
           ++j;
           if (n >= 1 && n <= args.size()) {

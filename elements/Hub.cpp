@@ -2,7 +2,7 @@
 
 namespace el {
 
-Hub::Hub(int inputs, int outputs) : inputs_(inputs), outs_(outputs) {}
+Hub::Hub(int /*inputs*/, int outputs) : outs_(outputs) {}
 
 void Hub::in(const Value& v) {
   for (const EventPoint& o : outs_) {

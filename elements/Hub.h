@@ -14,19 +14,18 @@ namespace el {
 
 class Hub {
  public:
+  // `inputs` says at the schema's declaration how many links come in; which
+  // of them fired makes no difference, so the hub keeps no count of them.
   Hub(int inputs, int outputs);
-  // Which input was used makes no difference.
   void in(const Value& v);
   EventPoint& out(int n) { return outs_.at(n - 1); }  // 1-based, as out1..outN
   EventPoint& out() {
     assert(outs_.size() == 1);
     return outs_[0];
   }
-  int inputCount() const { return inputs_; }
   int outputCount() const { return static_cast<int>(outs_.size()); }
 
  private:
-  int inputs_;
   std::vector<EventPoint> outs_;
 };
 

@@ -1,21 +1,8 @@
 #include "elements/IfElse.h"
 
+#include "platform/ascii.h"
+
 namespace el {
-
-namespace {
-int compareNoCase(const std::string& a, const std::string& b) {
-  auto up = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    int x = up(static_cast<unsigned char>(a[i])), y = up(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-template <class T>
-int order(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
-}  // namespace
 
 bool IfElse::test(int type, const Value& a, const Value& b) {
   int c;
@@ -25,10 +12,9 @@ bool IfElse::test(int type, const Value& a, const Value& b) {
       return type == Equal ? same : !same;
     }
     c = compareNoCase(a.toText(), b.toText());
-  } else if (a.kind() == Value::Kind::Real) {
-    c = order(a.toReal(), b.toReal());
   } else {
-    c = order(a.toInt(), b.toInt());
+    int32_t x = a.toInt(), y = b.toInt();
+    c = x < y ? -1 : y < x ? 1 : 0;
   }
   switch (type) {
     case Equal: return c == 0;

@@ -35,7 +35,7 @@ PictureFit fitPicture(int w, int h, int W, int H) {
 }
 
 Image::Image(Toolkit& ui, NativeWindow& parent, const ImageSettings& s)
-    : area_(s.bounds), color_(s.color), bitmap_(ui.loadBitmap(s.bitmap)) {
+    : ui_(ui), name_(s.bitmap), area_(s.bounds), color_(s.color) {
   PaintBoxOptions o;
   o.bounds = s.bounds;
   o.color = s.color;
@@ -44,12 +44,21 @@ Image::Image(Toolkit& ui, NativeWindow& parent, const ImageSettings& s)
   native_ = ui.createPaintBox(parent, o, [this](Canvas& c) { paint(c); });
 }
 
+const Bitmap* Image::bitmap() const {
+  if (!loaded_) {
+    loaded_ = true;
+    bitmap_ = ui_.loadBitmap(name_);
+  }
+  return bitmap_.get();
+}
+
 void Image::paint(Canvas& c) const {
-  int w = bitmap_ ? bitmap_->width() : 0, h = bitmap_ ? bitmap_->height() : 0;
+  const Bitmap* bitmap = this->bitmap();
+  int w = bitmap ? bitmap->width() : 0, h = bitmap ? bitmap->height() : 0;
   PictureFit f = fitPicture(w, h, area_.width, area_.height);
   for (const Rect& band : {f.band1, f.band2})
     if (band.width > 0 && band.height > 0) c.fillRect(band, color_);
-  if (f.picture.width > 0 && f.picture.height > 0) c.drawBitmap(*bitmap_, f.picture, true);
+  if (f.picture.width > 0 && f.picture.height > 0) c.drawBitmap(*bitmap, f.picture, true);
 }
 
 }  // namespace el

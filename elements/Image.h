@@ -21,8 +21,10 @@ PictureFit fitPicture(int w, int h, int W, int H);
 
 struct ImageSettings {
   Rect bounds;
-  std::string bitmap;  // resource name, loaded once at creation
-  Color color = Color::sys(kColorBtnFace);
+  // Resource name, loaded and decoded once, at the box's first painting:
+  // the help window's picture costs nothing until the window is first shown.
+  std::string bitmap;
+  Color color = Color::of(Role::Face);
 };
 
 class Image : public Control {
@@ -33,9 +35,14 @@ class Image : public Control {
   void paint(Canvas& c) const;
 
  private:
+  const Bitmap* bitmap() const;
+
+  Toolkit& ui_;
+  std::string name_;
   Rect area_;
   Color color_;
-  std::unique_ptr<Bitmap> bitmap_;
+  mutable std::unique_ptr<Bitmap> bitmap_;
+  mutable bool loaded_ = false;
 };
 
 }  // namespace el

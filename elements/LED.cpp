@@ -1,6 +1,6 @@
 #include "elements/LED.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace el {
 

@@ -14,4 +14,8 @@ void Label::setText(const Value& v) {
   native_->setText(text_);
 }
 
+void Label::setTextColor(const Value& rgb) {
+  native_->setTextColor(Color::hex(uint32_t(rgb.toInt())));
+}
+
 }  // namespace el

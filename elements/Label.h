@@ -16,6 +16,8 @@ class Label : public Control {
  public:
   Label(Toolkit& ui, NativeWindow& parent, const LabelSettings& s);
   void setText(const Value& v);
+  // The text's colour, the integer 0xRRGGBB.
+  void setTextColor(const Value& rgb);
   Value text() const { return Value::text(text_); }
 
  private:

@@ -18,9 +18,6 @@ MainForm::MainForm(Toolkit& ui, const MainFormSettings& s, MainForm* owner)
   if (owner_) {
     owner_->owned_.push_back(this);
     nativeOwner = &owner_->form();
-  } else {
-    app_ = ui.createAppWindow(s.caption, s.icon);
-    nativeOwner = app_.get();
   }
   FormOptions o;
   o.bounds = s.bounds;
@@ -49,18 +46,12 @@ MainForm::~MainForm() {
   for (MainForm* f : owned_) f->owner_ = nullptr;
   auto& list = startupList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  // The native form goes before the application window that owns it.
   native_.reset();
-  app_.reset();
 }
 
 void MainForm::startup() {
   onCreate.fire(Value());
   if (visibleSetting_) show();
-}
-
-void MainForm::showApplication() {
-  if (app_) ui_.showAppWindow(*app_);
 }
 
 void MainForm::visible(const Value& v) {

@@ -1,6 +1,5 @@
-// A top-level window. The first form (no owner) is the main form: it makes
-// the application window that carries the one taskbar entry, and closing it
-// ends the program. Other forms are owned by it: no taskbar entry, kept in
+// A top-level window. The first form (no owner) is the main form: it
+// carries the one taskbar entry, and closing it ends the program. Other forms are owned by it: no taskbar entry, kept in
 // front of their owner, hidden rather than destroyed when closed.
 #pragma once
 #include <initializer_list>
@@ -16,7 +15,7 @@ struct MainFormSettings {
   Rect bounds;  // outer size; the position is replaced by the centring
   std::string caption;
   std::string icon;
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Font font;
   bool visible = true;
 };
@@ -35,8 +34,6 @@ class MainForm : public Control {
 
   // Start-up: onCreate, then the visibility of its own setting.
   void startup();
-  // Makes the taskbar entry appear (main form only).
-  void showApplication();
   // Tab follows `order`, Esc presses `cancel` (NativeForm::setKeyboard).
   void setKeyboard(std::initializer_list<Control*> order, Control* cancel);
   void focus(Control& control) { form_->focus(control.native()); }
@@ -53,7 +50,6 @@ class MainForm : public Control {
   Toolkit& ui_;
   MainForm* owner_;
   bool visibleSetting_;
-  std::unique_ptr<NativeWindow> app_;
   NativeForm* form_ = nullptr;
   std::vector<MainForm*> owned_;
   MainForm* remembered_ = nullptr;

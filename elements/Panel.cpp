@@ -3,10 +3,6 @@
 namespace el {
 
 namespace {
-// Windows' system colour indices for the frame.
-constexpr int kColorWindowFrame = 6;
-constexpr int kColorBtnShadow = 16;
-constexpr int kColorBtnHighlight = 20;
 
 uint8_t half(uint8_t v) { return uint8_t(v / 2); }
 
@@ -66,9 +62,9 @@ void Panel::paint(Canvas& c) const {
   const Color shadow = bevelShadow(bg), light = bevelLight(bg);
 
   Rect outer{0, 0, s_.bounds.width, s_.bounds.height};
-  frame1(c, outer, c.resolve(Color::sys(kColorBtnShadow)),
-         c.resolve(Color::sys(kColorBtnHighlight)));
-  const Color line = c.resolve(Color::sys(kColorWindowFrame));
+  frame1(c, outer, c.resolve(Color::of(Role::Shadow)),
+         c.resolve(Color::of(Role::Highlight)));
+  const Color line = c.resolve(Color::of(Role::Frame));
   frame1(c, inset(outer, 1), line, line);
 
   Rect r = bevel(c, clientRect(), s_.outerBevel, s_.bevelWidth, shadow, light);

@@ -12,7 +12,7 @@ enum class Bevel { None, Lowered, Raised };
 
 struct PanelSettings {
   Rect bounds;  // outer, frame included
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Bevel outerBevel = Bevel::Raised;
   int bevelWidth = 1;  // both bevels
   int borderWidth = 0;

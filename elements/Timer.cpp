@@ -11,7 +11,7 @@ void Timer::start(const Value&) {
   if (id_ != 0) return;
   id_ = ui_.startTimer(interval_, [this] { tick(); });
   if (id_ != 0 && fineTiming_) fineTiming_->holdFineTiming();
-  if (onStart) onStart(id_ != 0);
+  onStart.fire(Value::integer(id_ != 0 ? 1 : 0));
 }
 
 void Timer::stop(const Value&) {

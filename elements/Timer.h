@@ -1,8 +1,6 @@
 // A periodic window-message timer. Ticks that fall due while the thread is
 // busy are not queued; the toolkit delivers at most one when the loop is free.
 #pragma once
-#include <functional>
-
 #include "platform/services.h"
 #include "platform/toolkit.h"
 #include "elements/runtime.h"
@@ -19,14 +17,13 @@ class Timer {
   Timer& operator=(const Timer&) = delete;
 
   // On a running timer start changes nothing: no restart, no extra tick.
-  // Otherwise onStart is told whether the system started it; if not, the
-  // timer stays stopped and the next start tries again.
+  // Otherwise onStart fires whether the system started it, the integer 1
+  // or 0; if not, the timer stays stopped and the next start tries again.
   void start(const Value& = {});
   void stop(const Value& = {});
   bool running() const { return id_ != 0; }
-  unsigned interval() const { return interval_; }
   EventPoint onTick;
-  std::function<void(bool started)> onStart;
+  EventPoint onStart;
 
  private:
   void tick();

@@ -44,7 +44,7 @@ class DataPoint {
 // What a link calls: the input method (or the getter) of one element. One
 // function object type for the elements of every kind, so the program
 // carries a single copy of std::function's machinery for all links rather
-// than one per kind (some 4 KB). The method is kept as a member pointer of
+// than one per kind (docs/size.md). The method is kept as a member pointer of
 // a stand-in class, and a one-line function per kind turns it back into
 // its own type for the call: a round trip the language guarantees.
 struct AnyElement {};
@@ -74,10 +74,12 @@ Value callGetter(const void* element, GetterCall::Getter getter) {
 void connectCall(EventPoint& from, const InputCall& call);
 void connectCall(DataPoint& point, const GetterCall& call);
 
-// link(a.onClick, hub, &Hub::in): the target's input method.
-template <class T>
-void link(EventPoint& from, T& to, void (T::*input)(const Value&)) {
-  connectCall(from, InputCall{&to, reinterpret_cast<InputCall::Input>(input), &callInput<T>});
+// link(a.onClick, hub, &Hub::in): the target's input method, of its own
+// kind or of one it is made from (&Control::setTooltip on a Label).
+template <class T, class K>
+void link(EventPoint& from, T& to, void (K::*input)(const Value&)) {
+  K& target = to;
+  connectCall(from, InputCall{&target, reinterpret_cast<InputCall::Input>(input), &callInput<K>});
 }
 // For multi-input elements that are told which input is meant.
 template <class T>

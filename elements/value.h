@@ -9,24 +9,22 @@ namespace el {
 
 class Value {
  public:
-  enum class Kind { Null, Integer, Text, Real };
+  enum class Kind { Null, Integer, Text };
 
   Value() = default;
   static Value integer(int32_t v);
   static Value text(std::string v);
-  static Value real(double v);
 
   Kind kind() const { return kind_; }
   bool isNull() const { return kind_ == Kind::Null; }
 
   // Conversions used everywhere: decimal digits for integers, the empty text
   // for null; a text reads an optional sign and the digits up to the first
-  // other character; a real rounds to the nearest integer.
+  // other character.
   std::string toText() const;
   int32_t toInt() const;
   // Only the integer 0 is false.
   bool toBool() const;
-  double toReal() const;
 
   bool operator==(const Value& o) const;
   bool operator!=(const Value& o) const { return !(*this == o); }
@@ -34,7 +32,6 @@ class Value {
  private:
   Kind kind_ = Kind::Null;
   int32_t int_ = 0;
-  double real_ = 0;
   std::string text_;
 };
 

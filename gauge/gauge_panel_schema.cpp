@@ -2,6 +2,8 @@
 
 namespace gauge {
 
+using namespace el;
+
 PanelSettings gaugePanelSettings() {
   PanelSettings s;
   s.bounds = {5, 40, 154, 115};
@@ -17,7 +19,7 @@ AnalogGaugeSettings gaugeSettings(const Rect& bounds) {
   AnalogGaugeSettings s;
   s.bounds = bounds;
   s.face = Color::hex(0xFFFBF0);
-  s.outline = Color::sys(kColorBtnText);
+  s.outline = Color::of(Role::FaceText);
   s.caption = "RX";
   // The stored sweep 0 and thresholds 0 and 5 are refused by the kind, which
   // keeps its defaults pulled in by the maximum: sweep 100, low 1, high 4.
@@ -36,7 +38,7 @@ AnalogGaugeSettings gaugeSettings(const Rect& bounds) {
   s.tickColor = s.numberColor = s.captionColor = s.needleColor = Color::hex(0x000000);
   s.needleWidth = 1;
   s.dotRadius = 1;
-  s.dotColor = Color::sys(kColorBtnFace);
+  s.dotColor = Color::of(Role::Face);
   s.pivotRadius = 3;
   s.pivotColor = Color::hex(0xFF0000);
   s.value = 0;

@@ -1,8 +1,10 @@
 #include "help/help_window_schema.h"
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace help {
+
+using namespace el;
 
 namespace {
 MainFormSettings helpFormSettings() {

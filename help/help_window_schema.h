@@ -13,21 +13,19 @@
 
 namespace help {
 
-using namespace el;
-
-class HelpWindowSchema : public ChildSchema {
+class HelpWindowSchema : public el::ChildSchema {
  public:
-  HelpWindowSchema(Platform& p, MainForm& owner);
-  EditMulti& boundary() override { return HelpPorts; }
+  HelpWindowSchema(el::Platform& p, el::MainForm& owner);
+  el::EditMulti& boundary() override { return HelpPorts; }
 
   // Members in creation order; destroyed in reverse.
-  MainForm HelpForm;       // 1
-  EditMulti HelpPorts;     // 2
-  Image Picture;           // 3
-  Label FigureLabel;       // 4
-  Label HelpTextLabel;     // 5
-  Button ExitButton;       // 6
-  Hub ExitHub;             // 7
+  el::MainForm HelpForm;    // 1
+  el::EditMulti HelpPorts;  // 2
+  el::Image Picture;        // 3
+  el::Label FigureLabel;    // 4
+  el::Label HelpTextLabel;  // 5
+  el::Button ExitButton;    // 6
+  el::Hub ExitHub;          // 7
 
  private:
   void link();

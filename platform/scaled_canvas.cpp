@@ -24,21 +24,7 @@ void ScaledCanvas::line(int x1, int y1, int x2, int y2, Color c) {
     fillRect({left, top, width, height}, c);
     return;
   }
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  while (x1 != x2 || y1 != y2) {
-    setPixel(x1, y1, c);
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  forEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { setPixel(x, y, c); });
 }
 
 void ScaledCanvas::setPixel(int x, int y, Color c) { fillRect({x, y, 1, 1}, c); }

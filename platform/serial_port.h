@@ -10,16 +10,17 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/services.h"
 
 namespace el {
 
 enum class Parity : uint8_t { None, Odd, Even };
 enum class StopBits : uint8_t { One, Two };
 
+// The defaults are the program's own line: 9600 baud, 8 data bits, no
+// parity, 1 stop bit, no flow control, DTR and RTS raised, 4 KB driver
+// queues, a driver write time-out of 1 s plus 100 ms a byte.
 struct LineSettings {
   uint32_t baudRate = 9600;
   uint8_t dataBits = 8;
@@ -45,6 +46,16 @@ inline uint32_t lineTimeMs(const LineSettings& s, size_t n) {
   uint64_t baud = s.baudRate ? s.baudRate : 1;
   uint64_t ms = (uint64_t(n) * bits * 1000 + baud - 1) / baud;
   return static_cast<uint32_t>(ms < 0xFFFFFFFFu ? ms : 0xFFFFFFFFu);
+}
+
+// The longest the program waits for a write or a read of n bytes: twice
+// their time on the line, plus a second for the driver and the system. Past
+// it the operation is cancelled. The driver's own write time-out (above) is
+// far longer, 33.5 s for the TX block: a line that does not take the data
+// must not hold the window that long.
+inline uint32_t transferBoundMs(const LineSettings& s, size_t n) {
+  uint64_t ms = 2 * uint64_t(lineTimeMs(s, n)) + 1000;
+  return static_cast<uint32_t>(ms < 0xFFFFFFFEu ? ms : 0xFFFFFFFEu);
 }
 
 // Why a call failed, in terms the program can tell the user.
@@ -85,33 +96,37 @@ class SerialPort {
   // The system's own words for one of its codes, in the program's text
   // encoding (Windows-1251); "" when it has none.
   virtual std::string errorText(uint32_t code) = 0;
-  // Whether the system names its ports "COMn" and open() hands the name to
-  // the system: then a picked name beginning with "COM" is read as a port
-  // number, and a name that could be a path is never passed on
-  // (elements/port_names.h). Where open() only looks the name up among the
-  // port list's own names, any picked name is passed on as it is.
-  virtual bool comNumbers() const { return true; }
+  // The port a name the user picked opens, and the name the user is told
+  // of it: how this system resolves a picked name (on Windows a COM
+  // number, platform/com_ports.h; where open() only looks the name up
+  // among the port list's own names, the name itself).
+  virtual std::string portFor(const std::string& picked) const = 0;
 };
 
-// The system's serial ports, as raw entries in the system's order for the
-// program's one cleaning rule (elements/port_names.h): on Windows the values
-// of HKLM\HARDWARE\DEVICEMAP\SERIALCOMM, elsewhere each device's name as a
-// text entry.
+// The system's serial ports.
 class PortList {
  public:
   virtual ~PortList() = default;
-  // nullopt when the list cannot be read; empty when the system has no list
-  // of ports at all (on Windows, no SERIALCOMM key).
-  virtual std::optional<std::vector<RegistryValue>> entries() = 0;
+  // The ports' names in the system's order, duplicates and all; nullopt
+  // when the list cannot be read, empty when the system has no ports.
+  virtual std::optional<std::vector<std::string>> names() = 0;
 };
 
-// What the system tells people about its ports: pairs of a port name
-// ("COM3", "ttyUSB0") and its description, e.g. "USB-SERIAL CH340 (USB
-// 1A86:7523)", in the program's text encoding, in the system's order.
-// Ports without one are absent, and a system without device information
-// gives an empty list, never an error. (A list, not a map: a handful of
-// ports is searched in no time, and a map's tree would be code for nothing.)
-using PortDescriptionList = std::vector<std::pair<std::string, std::string>>;
+// What the system tells people about one of its ports, in the program's
+// text encoding; serial/port_names.h makes one line of it for both systems.
+struct PortDescription {
+  std::string port;     // "COM3", "ttyUSB0"
+  std::string product;  // "USB-SERIAL CH340"; "" when unknown
+  std::string vendorId, productId;  // USB ids in hex, "1A86" and "7523"; "" when unknown
+  bool operator==(const PortDescription& o) const {
+    return port == o.port && product == o.product && vendorId == o.vendorId && productId == o.productId;
+  }
+};
+
+// In the system's order; ports it knows nothing of are absent, and a system
+// without device information gives an empty list, never an error. (A list,
+// not a map: a handful of ports is searched in no time.)
+using PortDescriptionList = std::vector<PortDescription>;
 
 class PortDescriptions {
  public:
@@ -120,17 +135,11 @@ class PortDescriptions {
 };
 
 // The system's notices that devices came or went.
-struct DeviceChange {
-  enum class Kind : uint8_t { PortArrived, PortRemoved, DevicesChanged };
-  Kind kind = Kind::DevicesChanged;
-  std::string port;  // the port's name for PortArrived/PortRemoved, when the system says it
-};
-
 class DeviceWatch {
  public:
   virtual ~DeviceWatch() = default;
   // The handler runs on the program's one thread, from its event loop.
-  virtual void onChange(std::function<void(const DeviceChange&)> handler) = 0;
+  virtual void onChange(std::function<void()> handler) = 0;
 };
 
 }  // namespace el

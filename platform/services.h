@@ -53,15 +53,6 @@ constexpr int kResourceTypeData = 100;
 // A text resource read up to its first zero byte; missing gives "".
 std::string resourceText(Resources& res, const std::string& name);
 
-// One named value of a system list, as the Windows registry stores them (the
-// serial port list is one, platform/serial_port.h).
-struct RegistryValue {
-  std::string name;
-  uint32_t type = 0;  // REG_SZ is 1
-  std::string data;   // raw bytes as stored
-};
-constexpr uint32_t kRegSz = 1;
-
 class Sound {
  public:
   virtual ~Sound() = default;

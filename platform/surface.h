@@ -1,6 +1,6 @@
 // An off-screen picture for elements that draw at a larger size and reduce
 // the result themselves (the needle gauge). Coordinates are in the surface's
-// own pixels, x to the right and y downwards; colours may be system colours,
+// own pixels, x to the right and y downwards; colours may be roles' colours,
 // which the surface resolves. Pixels are 0x00RRGGBB, row by row from the top.
 #pragma once
 #include <cstdint>

@@ -45,7 +45,7 @@ struct FormOptions {
   Rect bounds;  // outer size and screen position
   std::string caption;
   std::string iconName;  // resource name; a missing icon means none
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Font font;
 };
 
@@ -71,7 +71,7 @@ enum class Align { Left, Center, Right };
 
 struct ControlOptions {
   Rect bounds;
-  Color color = Color::sys(kColorBtnFace);
+  Color color = Color::of(Role::Face);
   Font font;
   bool visible = true;
   bool enabled = true;
@@ -113,6 +113,8 @@ class NativeComboBox : public NativeWindow {
   // A note shown beside the item in the dropped-down list only: the item's
   // text, the edit field and what itemText gives stay as they are.
   virtual void setItemNote(int index, const std::string& note) = 0;
+  // The note setItemNote last gave the item; empty when it has none.
+  virtual std::string itemNote(int index) const = 0;
   // Runs when the user opens the list, before it shows, so the handler may
   // still change the items.
   virtual void onDropDown(std::function<void()> handler) = 0;
@@ -137,12 +139,10 @@ class Toolkit {
 
   virtual Size screenSize() const = 0;
 
-  // The invisible top-level window that owns the program's one taskbar entry.
-  virtual std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
-                                                        const std::string& iconName) = 0;
-  virtual void showAppWindow(NativeWindow& app) = 0;
   // A dialog-frame top-level window with a close box only, created hidden.
-  // onClose runs for the close box, Alt+F4 and the system menu.
+  // onClose runs for the close box, Alt+F4 and the system menu. The one
+  // form without an owner is the main form: the program's taskbar entry is
+  // its, from now on; an owned form has none and stays in front of its owner.
   virtual std::unique_ptr<NativeForm> createForm(const FormOptions& options, NativeWindow* owner,
                                                  std::function<void()> onClose) = 0;
 
@@ -174,6 +174,14 @@ class Toolkit {
   // the timer's id, or 0 when the system would not start it.
   virtual int startTimer(unsigned intervalMs, std::function<void()> onTick) = 0;
   virtual void stopTimer(int id) = 0;
+  // Runs fn once from the loop when it is next free, after input and the
+  // painting of what is shown: work the first picture does not need. Gives
+  // an id stopTimer cancels it with, or 0 when it ran at once, as the
+  // default does.
+  virtual int whenIdle(std::function<void()> fn) {
+    fn();
+    return 0;
+  }
 
   virtual void runMessageLoop() = 0;
   virtual void postQuit() = 0;

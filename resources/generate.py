@@ -335,6 +335,28 @@ def png_file(rows):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+# The port box's arrow at 100 %, as GTK draws the theme's scalable arrow
+# there (rendered at 8 px, shrunk to 7 and centred in the 7 x 19 arrow box,
+# whose centre falls between two pixel rows): its coverage, row by row. The
+# native program shows this bitmap in its place at that scale, so that the
+# main window needs no SVG renderer (librsvg: 8 MB and some 20 ms of start-up).
+COMBO_ARROW = [
+    (0, 0, 0, 0, 0, 0, 0),
+    (21, 51, 59, 59, 59, 51, 21),
+    (27, 113, 177, 186, 178, 115, 29),
+    (6, 66, 178, 238, 181, 68, 6),
+    (0, 3, 63, 121, 65, 4, 0),
+    (0, 0, 4, 8, 4, 0, 0),
+    (0, 0, 0, 0, 0, 0, 0),
+]
+
+
+def combo_arrow():
+    """The arrow as a symbolic PNG: black, so that GTK gives it the control's
+    text colour (-gtk-recolor), its coverage as alpha."""
+    return png_file([[(0, 0, 0, a) for a in row] for row in COMBO_ARROW])
+
+
 def svg_colour(c):
     return "#%02x%02x%02x" % tuple(byte(v) for v in c)
 
@@ -916,6 +938,8 @@ def main():
         write("txrx-finder-%d.png" % size, png_file(icon_rgba(size)), ICONS)
     write("txrx-finder.svg", icon_svg(), ICONS)
     write("bitmap0.bmp", bmp_file(photo_pixels()))
+    write("combo-arrow.symbolic.png", combo_arrow())
+    write("nothing.png", png_file([[(0, 0, 0, 0)]]))
     return 0
 
 

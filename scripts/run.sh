@@ -42,7 +42,10 @@ if [ "$runner" = native ] && [ "$mode" = program ]; then
   exit "$code"
 fi
 
-bash scripts/build.sh
+# Only the program it runs: the Windows one under Wine, else the native one
+# (after installing everything, since the demonstration and the simulated
+# cable need the test tools).
+if [ "$runner" = wine ]; then bash scripts/build.sh win; else bash scripts/build.sh linux; fi
 # shellcheck source=scripts/wine-env.sh
 . scripts/wine-env.sh
 # Whatever this started ends with it: Wine's server, a private Xvfb.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace serial {
 
@@ -89,29 +89,6 @@ std::string tooltipText(const std::string& text) {
 
 std::string timerFailureText() {
   return el::w1251("Не удалось запустить таймер: поиск не может работать.");
-}
-
-void PortStatus::show(Source source, const std::string& text) {
-  source_ = source;
-  if (text == text_) return;  // a search repeats its failure every tick
-  text_ = text;
-  label_.setTextColor(kFailedColor);
-  label_.setTooltip(tooltipText(text_));
-  box_.setTooltip(tooltipText(text_));
-}
-
-void PortStatus::clear(Source source) {
-  if (text_.empty() || source != source_) return;
-  text_.clear();
-  label_.setTextColor(kNormalTextColor);
-  label_.setTooltip("");
-  box_.setTooltip(tooltipText(description_));
-}
-
-void PortStatus::describe(const std::string& description) {
-  if (description == description_) return;
-  description_ = description;
-  if (text_.empty()) box_.setTooltip(tooltipText(description_));
 }
 
 }  // namespace serial

@@ -1,14 +1,10 @@
-// Shows a failure of the serial channel, or of a search's timer, without a
-// dialog and without stopping anything: the "Порт" label turns red, and it
-// and the port box carry a tooltip saying in plain Russian what failed and
-// why. The latest failure shows; the next success of the same kind (a port
-// opened, a timer started) takes it away. While nothing has failed, the
-// port box's tooltip is the selected port's description, if it has one.
+// What a failure of the serial channel, or of a search's timer, says to the
+// user (shown by PortStatus), and the word a search's button shows while
+// its port sends nothing.
 #pragma once
 #include <string>
 
-#include "elements/ComAsync.h"
-#include "platform/toolkit.h"
+#include "serial/ComAsync.h"
 
 namespace serial {
 
@@ -39,30 +35,6 @@ class HeldCaption {
 
  private:
   const el::ComAsync& port_;
-};
-
-constexpr el::Color kFailedColor = el::Color::hex(0xFF0000);
-constexpr el::Color kNormalTextColor = el::Color::hex(0x000000);
-
-class PortStatus {
- public:
-  // An RX search starts its timer before it opens the port: an open must
-  // not take away a timer's failure.
-  enum class Source { Port, Timer };
-
-  PortStatus(el::NativeWindow& label, el::NativeWindow& box) : label_(label), box_(box) {}
-  void show(Source source, const std::string& text);
-  // Takes the failure away when it came from `source`.
-  void clear(Source source);
-  // The selected port's description; the empty text for none.
-  void describe(const std::string& description);
-
- private:
-  el::NativeWindow& label_;
-  el::NativeWindow& box_;
-  std::string text_;
-  std::string description_;
-  Source source_ = Source::Port;
 };
 
 }  // namespace serial

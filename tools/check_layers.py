@@ -25,7 +25,7 @@ MAY_INCLUDE = {
     "platform/linux": {"platform", "platform/linux"},
 }
 SYSTEMS = {"platform/win32", "platform/linux"}
-UNCHECKED = ("tests/", "bench/", "tools/", "gauge/tools/", "build", "resources/")
+UNCHECKED = ("tests/", "bench/", "tools/", "build", "resources/")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

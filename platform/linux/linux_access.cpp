@@ -4,8 +4,8 @@
 
 #include <climits>
 
-#include "platform/linux/linux_text.h"
 #include "platform/linux/linux_window.h"
+#include "platform/text1251.h"
 
 namespace lnx {
 
@@ -82,7 +82,7 @@ void presentPaintBox(GtkWidget* box, const el::PaintBoxOptions& o) {
     atk_object_set_role(a, ATK_ROLE_IMAGE);
   }
   if (!o.name.empty()) {
-    atk_object_set_name(a, utf8(o.name).c_str());
+    atk_object_set_name(a, el::utf8From1251(o.name).c_str());
     g_object_set_qdata(G_OBJECT(box), namedQuark(), box);
   }
 }
@@ -90,7 +90,7 @@ void presentPaintBox(GtkWidget* box, const el::PaintBoxOptions& o) {
 void setLevel(GtkWidget* box, int value, const std::string& words) {
   auto* l = static_cast<Level*>(g_object_get_qdata(G_OBJECT(box), levelQuark()));
   if (!l) return;
-  std::string w = utf8(words);
+  std::string w = el::utf8From1251(words);
   if (l->value == value && l->words == w) return;
   l->value = value;
   l->words = std::move(w);

@@ -1,18 +1,16 @@
 #include "platform/linux/linux_canvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace lnx {
 
-el::Color systemColor(int index) {
-  switch (index) {
-    case 5: return el::Color::hex(0xFFFFFF);   // window
-    case 6: return el::Color::hex(0x646464);   // window frame
-    case 15: return el::Color::hex(0xF6F5F4);  // button face: the theme's window background
-    case 16: return el::Color::hex(0xA0A0A0);  // button shadow
-    case 18: return el::Color::hex(0x000000);  // button text
-    case 20: return el::Color::hex(0xFFFFFF);  // button highlight
+el::Color systemColor(el::Role role) {
+  switch (role) {
+    case el::Role::Field: return el::Color::hex(0xFFFFFF);
+    case el::Role::Frame: return el::Color::hex(0x646464);
+    case el::Role::Face: return el::Color::hex(0xF6F5F4);  // the theme's window background
+    case el::Role::Shadow: return el::Color::hex(0xA0A0A0);
+    case el::Role::Highlight: return el::Color::hex(0xFFFFFF);
     default: return el::Color::hex(0x000000);
   }
 }
@@ -67,21 +65,7 @@ void PixelCanvas::fillRect(const el::Rect& r, el::Color c) {
 // Bresenham's line, as the GDI draws a one-pixel pen: the last point is left out.
 void PixelCanvas::line(int x1, int y1, int x2, int y2, el::Color c) {
   uint32_t v = rgbOf(c);
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  while (x1 != x2 || y1 != y2) {
-    put(x1, y1, v);
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  el::forEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { put(x, y, v); });
 }
 
 void PixelCanvas::setPixel(int x, int y, el::Color c) { put(x, y, rgbOf(c)); }

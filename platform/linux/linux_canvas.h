@@ -1,6 +1,6 @@
 // Drawing for custom-painted elements on Cairo image surfaces: a Canvas that
 // sets pixels the way the Windows GDI does (one-pixel lines without their end
-// point, plain fills), the bitmaps it draws, and the system colours.
+// point, plain fills), the bitmaps it draws, and the colours of the roles.
 #pragma once
 #include <cairo.h>
 
@@ -13,10 +13,10 @@
 
 namespace lnx {
 
-// The colours the program asks for by Windows' system colour index, matched
-// to the toolkit's look (the window face is the theme's background).
-el::Color systemColor(int index);
-inline el::Color resolveColor(el::Color c) { return c.isSystem() ? systemColor(c.system) : c; }
+// The colours of the program's roles, matched to the toolkit's look (the
+// face is the theme's background).
+el::Color systemColor(el::Role role);
+inline el::Color resolveColor(el::Color c) { return c.isRole() ? systemColor(c.role) : c; }
 
 class CairoBitmap : public el::Bitmap {
  public:

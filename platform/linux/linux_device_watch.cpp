@@ -6,12 +6,9 @@
 
 namespace lnx {
 
-std::optional<el::DeviceChange> changeFrom(const std::string& action, const std::string& sysname) {
-  using Kind = el::DeviceChange::Kind;
-  if (action == "add") return el::DeviceChange{Kind::PortArrived, sysname};
-  if (action == "remove") return el::DeviceChange{Kind::PortRemoved, sysname};
-  if (action == "change" || action == "move") return el::DeviceChange{Kind::DevicesChanged, ""};
-  return std::nullopt;  // bind, unbind and the like leave the ports as they were
+// Bind, unbind and the like leave the ports as they were.
+bool changesPorts(const std::string& action) {
+  return action == "add" || action == "remove" || action == "change" || action == "move";
 }
 
 namespace {
@@ -36,7 +33,7 @@ class UdevWatch : public LinuxDeviceWatch {
     if (udev_) udev_unref(udev_);
   }
 
-  void onChange(std::function<void(const el::DeviceChange&)> handler) override { handler_ = std::move(handler); }
+  void onChange(std::function<void()> handler) override { handler_ = std::move(handler); }
 
   int fd() const override { return monitor_ ? udev_monitor_get_fd(monitor_) : -1; }
 
@@ -45,17 +42,16 @@ class UdevWatch : public LinuxDeviceWatch {
     // The monitor's socket never blocks: this ends when nothing is left.
     while (udev_device* dev = udev_monitor_receive_device(monitor_)) {
       const char* action = udev_device_get_action(dev);
-      const char* sysname = udev_device_get_sysname(dev);
-      auto change = changeFrom(action ? action : "", sysname ? sysname : "");
+      bool changed = changesPorts(action ? action : "");
       udev_device_unref(dev);
-      if (change && handler_) handler_(*change);
+      if (changed && handler_) handler_();
     }
   }
 
  private:
   udev* udev_ = nullptr;
   udev_monitor* monitor_ = nullptr;
-  std::function<void(const el::DeviceChange&)> handler_;
+  std::function<void()> handler_;
 };
 
 }  // namespace

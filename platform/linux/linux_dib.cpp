@@ -1,5 +1,7 @@
 #include "platform/linux/linux_dib.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include <algorithm>
 
 namespace lnx {
@@ -80,6 +82,50 @@ Picture decodeDib(const std::string& d, size_t at, size_t pixelsAt, bool icon) {
   return p;
 }
 
+uint32_t u32be(const std::string& d, size_t at) {
+  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+         uint8_t(d[at + 3]);
+}
+
+// An icon image stored as a whole PNG file (how icons carry their large
+// sizes), read with GTK's own image loader.
+Picture decodePng(const std::string& d, size_t at, size_t size) {
+  Picture p;
+  // The header's size is checked first, so that a damaged entry cannot make
+  // the loader allocate a giant picture.
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  if (size < 24 || d.compare(at, 8, kSignature, 8) != 0 || d.compare(at + 12, 4, "IHDR") != 0) return p;
+  uint32_t width = u32be(d, at + 16), height = u32be(d, at + 20);
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return p;
+
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (!loader) return p;
+  bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(d.data() + at), size, nullptr);
+  // Closed in any case: a loader must be closed before it is freed.
+  bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* pb = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (pb && gdk_pixbuf_get_colorspace(pb) == GDK_COLORSPACE_RGB && gdk_pixbuf_get_bits_per_sample(pb) == 8 &&
+      gdk_pixbuf_get_width(pb) == int(width) && gdk_pixbuf_get_height(pb) == int(height)) {
+    const int channels = gdk_pixbuf_get_n_channels(pb);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pb);
+    if (channels == (alpha ? 4 : 3)) {
+      const guchar* px = gdk_pixbuf_read_pixels(pb);
+      const size_t stride = size_t(gdk_pixbuf_get_rowstride(pb));
+      p.width = int(width);
+      p.height = int(height);
+      p.pixels.resize(size_t(width) * height);
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          const guchar* q = px + y * stride + size_t(x) * channels;
+          uint32_t a = alpha ? q[3] : 0xFF;
+          p.pixels[size_t(y) * width + x] = a << 24 | uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        }
+    }
+  }
+  g_object_unref(loader);
+  return p;
+}
+
 }  // namespace
 
 Picture decodeBmp(const std::string& file) {
@@ -97,7 +143,8 @@ std::vector<Picture> decodeIcoImages(const std::string& file) {
     size_t entry = 6 + 16 * i;
     size_t size = u32(file, entry + 8), offset = u32(file, entry + 12);
     if (offset >= file.size() || size > file.size() - offset) continue;
-    Picture p = decodeDib(file, offset, 0, true);
+    bool png = file.compare(offset, 4, "\x89PNG") == 0;
+    Picture p = png ? decodePng(file, offset, size) : decodeDib(file, offset, 0, true);
     if (!p.empty()) images.push_back(std::move(p));
   }
   std::stable_sort(images.begin(), images.end(),

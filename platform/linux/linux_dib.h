@@ -1,6 +1,7 @@
 // Decoding of the picture formats the resources hold: a BMP file (the help
 // picture) and an ICO file (the window icon). Uncompressed device-independent
-// bitmaps of 1, 4, 8, 24 or 32 bits per pixel, as Windows' loaders take them.
+// bitmaps of 1, 4, 8, 24 or 32 bits per pixel, as Windows' loaders take them,
+// and the PNG images an icon holds its large sizes in.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,8 +18,9 @@ struct Picture {
 
 // A whole .bmp file; an empty picture when it is not one this can read.
 Picture decodeBmp(const std::string& file);
-// Every image of a whole .ico file, smallest first (its AND mask makes
-// pixels transparent unless the image has an alpha channel of its own).
+// Every image of a whole .ico file, bitmaps and PNGs, smallest first (a
+// bitmap's AND mask makes pixels transparent unless the image has an alpha
+// channel of its own); an image that cannot be read is left out.
 std::vector<Picture> decodeIcoImages(const std::string& file);
 // The largest of them.
 Picture decodeIco(const std::string& file);

@@ -2,11 +2,11 @@
 #include <libudev.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
-#include "platform/linux/linux_text.h"
+#include "platform/ascii.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
 
@@ -33,20 +33,15 @@ std::string underscoresAsSpaces(const std::string& s) {
 std::string decodeEnc(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && el::hexDigitValue(s[i + 2]) >= 0 &&
+        el::hexDigitValue(s[i + 3]) >= 0) {
+      out += static_cast<char>(el::hexDigitValue(s[i + 2]) << 4 | el::hexDigitValue(s[i + 3]));
       i += 3;
     } else {
       out += s[i];
     }
   }
   return out;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string trimmed(const std::string& s) {
@@ -63,7 +58,7 @@ std::string prop(const Props& props, const char* key) {
 }
 
 const char* const kUdevKeys[] = {"ID_MODEL_FROM_DATABASE", "ID_MODEL_ENC", "ID_MODEL", "ID_SERIAL",
-                                 "ID_VENDOR_ID", "ID_MODEL_ID", "ID_BUS"};
+                                 "ID_VENDOR_ID", "ID_MODEL_ID"};
 const char* const kUsbAttributes[] = {"product", "idVendor", "idProduct"};
 
 // What udev knows of a device; the USB attributes are read from sysfs, so
@@ -89,31 +84,34 @@ class LinuxPortDescriptions : public el::PortDescriptions {
     std::map<std::string, std::string> byId = byIdDescriptions();
     udev* u = udev_new();
     for (const PortDirectory::Port& port : *ports) {
-      std::string text;
-      if (u) text = fromUdev(u, port);
-      if (text.empty()) {
+      el::PortDescription d;
+      if (u) d = fromUdev(u, port);
+      if (d.product.empty() && d.vendorId.empty()) {
         auto it = byId.find(canonical(port.path));
-        if (it != byId.end()) text = it->second;
+        if (it != byId.end()) d.product = it->second;
       }
       // An extra path under a short name is at least told by where it leads.
       bool shortName = port.name.find('/') == std::string::npos;
-      if (text.empty() && shortName && port.path != directory_.roots().dev + "/" + port.name) text = port.path;
-      text = descriptionText(text);
-      if (!text.empty()) out.emplace_back(port.name, text);
+      if (d.product.empty() && d.vendorId.empty() && shortName &&
+          port.path != directory_.roots().dev + "/" + port.name)
+        d.product = port.path;
+      d.port = port.name;
+      d.product = el::w1251(d.product);
+      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
     if (u) udev_unref(u);
     return out;
   }
 
  private:
-  std::string fromUdev(udev* u, const PortDirectory::Port& port) {
+  el::PortDescription fromUdev(udev* u, const PortDirectory::Port& port) {
     struct stat st;
-    if (stat(port.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return "";
+    if (stat(port.path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return {};
     udev_device* dev = udev_device_new_from_devnum(u, 'c', st.st_rdev);
-    if (!dev) return "";
-    std::string text = describeDevice(propsOf(dev));
+    if (!dev) return {};
+    el::PortDescription d = describeDevice(propsOf(dev));
     udev_device_unref(dev);
-    return text;
+    return d;
   }
 
   // Device path (resolved) to what its by-id link's name tells.
@@ -137,25 +135,21 @@ class LinuxPortDescriptions : public el::PortDescriptions {
 
 }  // namespace
 
-std::string describeDevice(const Props& props) {
-  std::string model = prop(props, "ID_MODEL_FROM_DATABASE");
-  if (model.empty()) model = trimmed(decodeEnc(prop(props, "ID_MODEL_ENC")));
-  if (model.empty()) model = underscoresAsSpaces(prop(props, "ID_MODEL"));
-  if (model.empty()) model = prop(props, "product");
-  if (model.empty()) model = underscoresAsSpaces(prop(props, "ID_SERIAL"));
-  std::string vendorId = prop(props, "ID_VENDOR_ID");
-  std::string productId = prop(props, "ID_MODEL_ID");
-  if (vendorId.empty() || productId.empty()) {
-    vendorId = prop(props, "idVendor");
-    productId = prop(props, "idProduct");
+el::PortDescription describeDevice(const Props& props) {
+  el::PortDescription d;
+  d.product = prop(props, "ID_MODEL_FROM_DATABASE");
+  if (d.product.empty()) d.product = trimmed(decodeEnc(prop(props, "ID_MODEL_ENC")));
+  if (d.product.empty()) d.product = underscoresAsSpaces(prop(props, "ID_MODEL"));
+  if (d.product.empty()) d.product = prop(props, "product");
+  if (d.product.empty()) d.product = underscoresAsSpaces(prop(props, "ID_SERIAL"));
+  d.vendorId = prop(props, "ID_VENDOR_ID");
+  d.productId = prop(props, "ID_MODEL_ID");
+  if (d.vendorId.empty() || d.productId.empty()) {
+    d.vendorId = prop(props, "idVendor");
+    d.productId = prop(props, "idProduct");
   }
-  std::string ids;
-  if (!vendorId.empty() && !productId.empty()) {
-    std::string bus = prop(props, "ID_BUS");
-    ids = upper(bus.empty() ? "usb" : bus) + " " + upper(vendorId) + ":" + upper(productId);
-  }
-  if (model.empty()) return ids;
-  return ids.empty() ? model : model + " (" + ids + ")";
+  if (d.vendorId.empty() || d.productId.empty()) d.vendorId = d.productId = "";
+  return d;
 }
 
 std::string describeByIdLink(const std::string& linkName) {
@@ -164,18 +158,9 @@ std::string describeByIdLink(const std::string& linkName) {
   if (dash != std::string::npos && dash <= 8) s = s.substr(dash + 1);  // "usb-", "pci-"
   // "-if00", "-if00-port0": which interface of the device.
   size_t at = s.rfind("-if");
-  if (at != std::string::npos && at + 3 < s.size() && std::isdigit(static_cast<unsigned char>(s[at + 3])))
+  if (at != std::string::npos && at + 3 < s.size() && el::isAsciiDigit(s[at + 3]))
     s.erase(at);
   return trimmed(underscoresAsSpaces(s));
-}
-
-std::string descriptionText(const std::string& utf8) {
-  std::string s = cp1251(utf8);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  s = trimmed(s);
-  if (s.size() > kMaxDescription) s = trimmed(s.substr(0, kMaxDescription - 3)) + "...";
-  return s;
 }
 
 std::unique_ptr<el::PortDescriptions> makeLinuxPortDescriptions(const PortDirectory& directory) {

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/linux/linux_text.h"
+#include "platform/ascii.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
 
@@ -15,7 +16,7 @@ namespace lnx {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using el::isAsciiDigit;
 
 std::string canonical(const std::string& path) {
   char buf[PATH_MAX];
@@ -23,7 +24,7 @@ std::string canonical(const std::string& path) {
 }
 
 std::string cleanName(const std::string& utf8) {
-  std::string s = cp1251(utf8);
+  std::string s = el::w1251(utf8);
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   return s;
@@ -49,10 +50,10 @@ bool isPresent(const DeviceRoots& roots, const std::string& name) {
 bool naturalLess(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
-    if (isDigit(a[i]) && isDigit(b[j])) {
+    if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
       size_t ei = i, ej = j;
-      while (ei < a.size() && isDigit(a[ei])) ++ei;
-      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      while (ei < a.size() && isAsciiDigit(a[ei])) ++ei;
+      while (ej < b.size() && isAsciiDigit(b[ej])) ++ej;
       size_t zi = i, zj = j;  // leading zeros say nothing about size
       while (zi + 1 < ei && a[zi] == '0') ++zi;
       while (zj + 1 < ej && b[zj] == '0') ++zj;
@@ -88,7 +89,7 @@ bool isScannedName(const std::string& name) {
   for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
     std::string p = prefix;
     if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 &&
-        std::all_of(name.begin() + p.size(), name.end(), isDigit))
+        std::all_of(name.begin() + p.size(), name.end(), isAsciiDigit))
       return true;
   }
   return false;
@@ -167,11 +168,11 @@ namespace {
 class LinuxPortList : public el::PortList {
  public:
   explicit LinuxPortList(const PortDirectory& directory) : directory_(directory) {}
-  std::optional<std::vector<el::RegistryValue>> entries() override {
+  std::optional<std::vector<std::string>> names() override {
     auto ports = directory_.ports();
     if (!ports) return std::nullopt;
-    std::vector<el::RegistryValue> out;
-    for (const PortDirectory::Port& p : *ports) out.push_back({p.name, el::kRegSz, p.name});
+    std::vector<std::string> out;
+    for (const PortDirectory::Port& p : *ports) out.push_back(p.name);
     return out;
   }
 

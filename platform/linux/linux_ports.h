@@ -2,7 +2,6 @@
 // system calls so the tests can check them on their own.
 #pragma once
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,20 +29,15 @@ bool isScannedName(const std::string& name);
 std::vector<PortDirectory::Port> extraPorts(const std::vector<std::string>& paths,
                                             const std::string& devRoot, const std::string& cwd);
 
-// A device's description from its udev properties (ID_MODEL_FROM_DATABASE,
-// ID_MODEL_ENC, ID_MODEL, ID_SERIAL, ID_VENDOR_ID, ID_MODEL_ID, ID_BUS) and
-// its USB parent's attributes (product, idVendor, idProduct), in UTF-8:
-// "FT232R USB UART (USB 0403:6001)"; "" when none says anything.
-std::string describeDevice(const std::map<std::string, std::string>& props);
+// A device's product and USB ids from its udev properties
+// (ID_MODEL_FROM_DATABASE, ID_MODEL_ENC, ID_MODEL, ID_SERIAL, ID_VENDOR_ID,
+// ID_MODEL_ID) and its USB parent's attributes (product, idVendor,
+// idProduct); the product in UTF-8, the port left empty.
+el::PortDescription describeDevice(const std::map<std::string, std::string>& props);
 // What a /dev/serial/by-id link's name tells:
 // "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0" is "FTDI FT232R USB UART A50285BI".
 std::string describeByIdLink(const std::string& linkName);
-// A description as the program shows it: Windows-1251, control characters
-// as spaces, spaces trimmed, at most kMaxDescription bytes.
-constexpr size_t kMaxDescription = 100;
-std::string descriptionText(const std::string& utf8);
-
-// A udev notice as the program takes it; nullopt for notices it need not see.
-std::optional<el::DeviceChange> changeFrom(const std::string& action, const std::string& sysname);
+// Whether a udev notice of this action can change the ports.
+bool changesPorts(const std::string& action);
 
 }  // namespace lnx

@@ -52,7 +52,8 @@ class PortDirectory {
   DeviceRoots roots_;
 };
 
-// The port opens only names that `directory` lists; `directory` must outlive it.
+// The port opens only names that `directory` lists, each as itself;
+// `directory` must outlive it.
 std::unique_ptr<el::SerialPort> makeLinuxSerialPort(const PortDirectory& directory);
 std::unique_ptr<el::PortList> makeLinuxPortList(const PortDirectory& directory);
 // Descriptions from udev, with the /dev/serial/by-id link names where udev

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_serial.h"
 
 namespace lnx {
@@ -137,7 +137,8 @@ class LinuxSerialPort : public el::SerialPort {
  public:
   explicit LinuxSerialPort(const PortDirectory& directory) : directory_(directory) {}
   ~LinuxSerialPort() override { close(); }
-  bool comNumbers() const override { return false; }
+  // Only the port list's own names open: any picked name can be looked up as it is.
+  std::string portFor(const std::string& picked) const override { return picked; }
 
   SerialStatus open(const std::string& name, const el::LineSettings& settings) override {
     close();
@@ -222,9 +223,9 @@ class LinuxSerialPort : public el::SerialPort {
 
   std::string errorText(uint32_t code) override {
     if (code == 0) return "";
-    if (const char* text = russianText(code)) return cp1251(text);
+    if (const char* text = russianText(code)) return el::w1251(text);
     // The C library's words, in the user's language where it has them.
-    return cp1251(std::strerror(static_cast<int>(code)));
+    return el::w1251(std::strerror(static_cast<int>(code)));
   }
 
  private:

@@ -129,12 +129,17 @@ void AlsaSound::Shared::playOne(const std::string& image, const Wave& w) {
   snd_pcm_close(pcm);
 }
 
-AlsaSound::AlsaSound() : shared_(std::make_shared<Shared>()) {
+AlsaSound::AlsaSound() : shared_(std::make_shared<Shared>()) {}
+
+void AlsaSound::startWorker() {
+  if (workerStarted_) return;
+  workerStarted_ = true;
   snd_lib_error_set_handler(quiet);
   std::thread([s = shared_] { s->run(); }).detach();
 }
 
 AlsaSound::~AlsaSound() {
+  if (!workerStarted_) return;
   std::unique_lock<std::mutex> lock(shared_->m);
   shared_->quit = true;
   shared_->cancel = true;
@@ -172,6 +177,7 @@ void AlsaSound::playImage(const std::string& image, bool async) {
 }
 
 void AlsaSound::play(std::shared_ptr<const std::string> image, const Wave& wave, bool async) {
+  startWorker();
   std::unique_lock<std::mutex> lock(shared_->m);
   shared_->image = std::move(image);
   shared_->wave = wave;

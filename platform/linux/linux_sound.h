@@ -2,7 +2,8 @@
 // its default device leads to PulseAudio or PipeWire). A worker thread plays,
 // so the window never waits on the sound system: an asynchronous sound
 // returns at once, a synchronous one waits for its own length and no more,
-// and a machine without a sound device plays nothing and says nothing.
+// and a machine without a sound device plays nothing and says nothing. The
+// worker starts with the first sound, not with the program.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -36,8 +37,10 @@ class AlsaSound : public el::Sound {
   struct Shared;  // what the worker thread and this object share
 
  private:
+  void startWorker();
   void play(std::shared_ptr<const std::string> image, const Wave& wave, bool async);
   std::shared_ptr<Shared> shared_;
+  bool workerStarted_ = false;
 };
 
 }  // namespace lnx

@@ -9,6 +9,9 @@
 #include "platform/linux/linux_fonts.h"
 #include "platform/scale.h"
 
+// The style's pictures (resources/linux-theme.gresource.xml), compiled in by the build.
+extern "C" void txrx_theme_register_resource(void);
+
 namespace lnx {
 
 namespace {
@@ -40,6 +43,30 @@ void workOutScale() {
 
 std::string pixels(int logical) { return std::to_string(px(logical)) + "px"; }
 
+// At 100 % the two pictures of the theme's own that the main window shows
+// at start-up, the port box's arrow and the sound box's tick, come from
+// bitmaps drawn as the theme draws its SVGs there: the same pixels (within
+// one level of one colour), without loading librsvg, libxml2 and ICU
+// (8 MB of memory, some 20 ms). Each still takes its control's text colour.
+// The arrow's bitmap is centred in the arrow's box as the theme's icon is;
+// the tick is the theme's own bitmap of its SVG. Where GTK draws a window
+// at twice its pixels (GDK_SCALE, a HiDPI monitor, also one the window
+// moves to) -gtk-scaled takes its second pictures, the theme's own; with
+// text scaling the rules are left out.
+std::string pictureRules() {
+  if (layout != 1) return {};
+  txrx_theme_register_resource();
+  // No picture: a colour or gradient inside -gtk-scaled crashes GTK 3.24.
+  const std::string nothing = "url(\"resource:///txrx/theme/nothing.png\")";
+  return "window.txrx combobox arrow { -gtk-icon-source: -gtk-scaled(" + nothing +
+         ", -gtk-icontheme(\"pan-down-symbolic\")); background-image: -gtk-scaled("
+         "-gtk-recolor(url(\"resource:///txrx/theme/combo-arrow.symbolic.png\")), " + nothing +
+         "); background-position: center; background-repeat: no-repeat; }\n"
+         "window.txrx check:checked { -gtk-icon-source: -gtk-scaled("
+         "-gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.symbolic.png\")), "
+         "-gtk-recolor(url(\"resource:///org/gtk/libgtk/theme/Adwaita/assets/check-symbolic.svg\"))); }\n";
+}
+
 }  // namespace
 
 double layoutScale() { return layout; }
@@ -48,13 +75,22 @@ double deviceScale(int gtk) { return layout * (gtk > 0 ? gtk : 1); }
 
 int px(int logical) { return el::toDevice(logical, layout); }
 
+void presetTheme() {
+  // The layout is measured for this theme; a user's theme could make every
+  // control taller than its place, and a dark one (GTK_THEME=Adwaita:dark)
+  // would put the program's dark text on dark buttons. Named here, before
+  // GTK reads its settings, the theme is parsed once: set afterwards as a
+  // setting, GTK parses the one the settings named, then this one again
+  // (some 30 ms). GTK_THEME outranks every setting, the dark variant
+  // included, and replaces whatever the environment named.
+  g_setenv("GTK_THEME", "Adwaita", TRUE);
+}
+
 void installStyle() {
   workOutScale();
   GtkSettings* settings = gtk_settings_get_default();
-  // The layout is measured for this theme; a user's theme could make every
-  // control taller than its place. No animations: nothing moves on its own.
-  g_object_set(settings, "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", FALSE,
-               "gtk-enable-animations", FALSE, nullptr);
+  // No animations: nothing moves on its own.
+  g_object_set(settings, "gtk-enable-animations", FALSE, nullptr);
 
   const std::string font = cssFont(el::Font{}, layout);
   const std::string bold = cssFont(el::Font{}, layout, true);
@@ -88,7 +124,8 @@ void installStyle() {
       "window.txrx checkbutton label { margin: 0; }\n"
       "menu menuitem { min-height: 0; padding: " + pixels(1) + " " + pixels(4) + "; }\n"
       // Tahoma 8 pt on Windows.
-      "tooltip { padding: " + pixels(2) + " " + pixels(3) + "; border-radius: " + pixels(2) + "; }\n";
+      "tooltip { padding: " + pixels(2) + " " + pixels(3) + "; border-radius: " + pixels(2) + "; }\n" +
+      pictureRules();
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),

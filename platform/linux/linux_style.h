@@ -13,6 +13,10 @@ namespace lnx {
 constexpr int kFrameWidth = 3;
 constexpr int kCaptionHeight = 19;
 
+// Before GTK starts: the theme the layout is measured for, whatever the
+// user's settings or environment name, so that GTK loads it once, as its first.
+void presetTheme();
+
 // How many of GTK's pixels a logical pixel takes: the desktop's text scaling
 // (its font resolution over 96 DPI: GNOME's text-scaling factor,
 // GDK_DPI_SCALE). GTK's own whole-number scale (GDK_SCALE, a HiDPI monitor)

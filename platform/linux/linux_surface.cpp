@@ -8,7 +8,7 @@
 
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_fonts.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 
 namespace lnx {
 
@@ -132,7 +132,7 @@ class CairoSurface : public el::Surface {
     PangoFontDescription* d = fontDescription(font, scale_, scale);
     pango_layout_set_font_description(layout_, d);
     pango_font_description_free(d);
-    std::string u = utf8(text);
+    std::string u = el::utf8From1251(text);
     pango_layout_set_text(layout_, u.data(), int(u.size()));
   }
 

@@ -13,10 +13,11 @@
 #include "platform/linux/linux_resources.h"
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_surface.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_window.h"
 #include "platform/scale.h"
 #include "platform/scaled_canvas.h"
+#include "platform/trace.h"
 
 namespace lnx {
 
@@ -34,20 +35,6 @@ void connect(GtkWidget* w, const char* signal, std::function<void()> fn) {
       w, signal, G_CALLBACK(+[](GtkWidget*, gpointer f) { (*static_cast<std::function<void()>*>(f))(); }),
       heap, [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags(0));
 }
-
-// The invisible application window of Windows has nothing to do here: each
-// form is its own window, and the main one carries the taskbar entry.
-class AppWindow : public el::NativeWindow {
- public:
-  void setText(const std::string&) override {}
-  void setVisible(bool) override {}
-  bool visible() const override { return false; }
-  void invalidate() override {}
-  void setTooltip(const std::string&) override {}
-  el::Rect bounds() const override { return {}; }
-  void setColor(el::Color) override {}
-  void setTextColor(el::Color) override {}
-};
 
 GdkPixbuf* pixbufOf(const Picture& p) {
   GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, p.width, p.height);
@@ -93,7 +80,7 @@ GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* ico
   }
   // The caption at the left, as on Windows, in the room the close box
   // leaves (at its full width it would widen the window).
-  GtkWidget* title = gtk_label_new(utf8(caption).c_str());
+  GtkWidget* title = gtk_label_new(el::utf8From1251(caption).c_str());
   gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
   gtk_label_set_max_width_chars(GTK_LABEL(title), 1);
   gtk_widget_set_hexpand(title, TRUE);
@@ -102,7 +89,7 @@ GtkWidget* addTitleBar(GtkWindow* window, const std::string& caption, GList* ico
   gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), title);
   gtk_widget_show_all(bar);
   gtk_window_set_titlebar(window, bar);
-  gtk_window_set_title(window, utf8(caption).c_str());
+  gtk_window_set_title(window, el::utf8From1251(caption).c_str());
   return title;
 }
 
@@ -175,6 +162,25 @@ void closeOnSignals(GtkWidget* window, Form* form) {
       ids, [](gpointer p, GClosure*) { delete static_cast<std::vector<guint>*>(p); }, GConnectFlags(0));
 }
 
+// The main window's map and its first complete drawing, for the start-up
+// trace; connected only while tracing.
+void traceFirstShow(GtkWidget* window) {
+  g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
+                     el::traceMark("main window mapped");
+                     g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                          GINT_TO_POINTER(1));
+                     return FALSE;
+                   }),
+                   GINT_TO_POINTER(1));
+  g_signal_connect_after(window, "draw", G_CALLBACK(+[](GtkWidget* w, cairo_t*, gpointer) -> gboolean {
+                           el::traceMark("main window painted");
+                           g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                                GINT_TO_POINTER(2));
+                           return FALSE;
+                         }),
+                         GINT_TO_POINTER(2));
+}
+
 template <class W>
 void placeControl(W& wrapper, el::NativeWindow& parent, const el::ControlOptions& o) {
   wrapper.bounds_ = o.bounds;
@@ -205,10 +211,7 @@ std::string displayAsked() {
 }
 
 bool startGtk(int* argc, char*** argv) {
-  // A theme named in the environment (GTK_THEME=Adwaita:dark) would outrank
-  // the program's own light Adwaita: buttons and the port box would turn
-  // dark behind the program's dark text. The look is the program's.
-  g_unsetenv("GTK_THEME");
+  presetTheme();
   if (!gtk_init_check(argc, argv)) {
     std::string asked = displayAsked();
     if (asked.find("DISPLAY") == std::string::npos && asked.find("--display") == std::string::npos)
@@ -219,14 +222,16 @@ bool startGtk(int* argc, char*** argv) {
                    asked.c_str());
     return false;
   }
+  el::traceMark("gtk_init");
   installStyle();
+  el::traceMark("style");
   gdk_event_handler_set(onAnyEvent, nullptr, nullptr);
   return true;
 }
 
 void showMessage(const std::string& text, const std::string& caption) {
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK,
-                                          "%s", utf8(text).c_str());
+                                          "%s", el::utf8From1251(text).c_str());
   addTitleBar(GTK_WINDOW(box), caption, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_OK);  // Enter answers it
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
@@ -266,10 +271,6 @@ GList* Toolkit::icon(const std::string& name) {
   }
   icons_.push_back({name, images});
   return images;
-}
-
-std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string&, const std::string&) {
-  return std::make_unique<AppWindow>();
 }
 
 std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el::NativeWindow* owner,
@@ -315,6 +316,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
   g_signal_connect(window, "focus-out-event", G_CALLBACK(onFocusOut), f);
   g_signal_connect(window, "map-event", G_CALLBACK(onMapped), f);
   if (!ownerWindow) closeOnSignals(window, f);  // the main form
+  if (!ownerWindow && el::tracing()) traceFirstShow(window);
   form->moveTo(o.bounds.left, o.bounds.top);
   return form;
 }
@@ -322,7 +324,7 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o, el
 std::unique_ptr<el::NativeWindow> Toolkit::createButton(el::NativeWindow& parent, const el::ControlOptions& o,
                                                         const std::string& caption,
                                                         std::function<void()> onClick) {
-  GtkWidget* b = gtk_button_new_with_label(utf8(caption).c_str());
+  GtkWidget* b = gtk_button_new_with_label(el::utf8From1251(caption).c_str());
   if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(b)); label && GTK_IS_LABEL(label)) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
@@ -358,7 +360,7 @@ std::unique_ptr<el::NativeWindow> Toolkit::createLabel(el::NativeWindow& parent,
 std::unique_ptr<el::NativeCheckBox> Toolkit::createCheckBox(el::NativeWindow& parent,
                                                             const el::ControlOptions& o,
                                                             const std::string& caption) {
-  GtkWidget* c = gtk_check_button_new_with_label(utf8(caption).c_str());
+  GtkWidget* c = gtk_check_button_new_with_label(el::utf8From1251(caption).c_str());
   auto w = std::make_unique<CheckBox>(c);
   w->paintsBackground_ = true;
   placeControl(*w, parent, o);
@@ -454,6 +456,18 @@ int Toolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
 
 void Toolkit::stopTimer(int id) {
   if (GSource* s = g_main_context_find_source_by_id(nullptr, guint(id))) g_source_destroy(s);
+}
+
+int Toolkit::whenIdle(std::function<void()> fn) {
+  // Below every other source, the redrawing included; stopTimer removes it
+  // as it removes a timer.
+  return int(g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer f) -> gboolean {
+        (*static_cast<std::function<void()>*>(f))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(fn)), [](gpointer f) { delete static_cast<std::function<void()>*>(f); }));
 }
 
 void Toolkit::watchInput(int fd, std::function<void()> onReady) {

@@ -28,9 +28,6 @@ class Toolkit : public el::Toolkit {
   ~Toolkit() override;
 
   el::Size screenSize() const override;
-  std::unique_ptr<el::NativeWindow> createAppWindow(const std::string& caption,
-                                                    const std::string& iconName) override;
-  void showAppWindow(el::NativeWindow&) override {}
   std::unique_ptr<el::NativeForm> createForm(const el::FormOptions& o, el::NativeWindow* owner,
                                              std::function<void()> onClose) override;
   std::unique_ptr<el::NativeWindow> createButton(el::NativeWindow& parent,
@@ -53,6 +50,7 @@ class Toolkit : public el::Toolkit {
   std::unique_ptr<el::Surface> createSurface(int w, int h, double scale) override;
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override;
   // Runs onReady from the loop whenever fd has input; a negative fd is

@@ -6,7 +6,7 @@
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_style.h"
 #include "platform/linux/linux_fonts.h"
-#include "platform/linux/linux_text.h"
+#include "platform/text1251.h"
 #include "platform/scale.h"
 
 namespace lnx {
@@ -110,7 +110,7 @@ GQuark clientQuark() {
 
 // A static control shows CR LF as one line break; Pango would show two.
 std::string displayText(const std::string& cp1251Text) {
-  std::string u = utf8(cp1251Text), out;
+  std::string u = el::utf8From1251(cp1251Text), out;
   out.reserve(u.size());
   for (size_t i = 0; i < u.size(); ++i)
     if (!(u[i] == '\r' && i + 1 < u.size() && u[i + 1] == '\n')) out += u[i];
@@ -240,7 +240,7 @@ const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_g
 // never get its tooltip on screen. A shown tooltip takes the new text at once.
 template <class Base>
 void Native<Base>::setTooltip(const std::string& text) {
-  std::string t = utf8(text);
+  std::string t = el::utf8From1251(text);
   const char* old = tooltipOf(widget_);
   if (t == (old ? old : "")) return;
   bool had = old && *old;
@@ -280,7 +280,7 @@ Form::Form(GtkWidget* window, GtkWidget* client, GtkWidget* title)
 }
 
 void Form::setText(const std::string& text) {
-  std::string t = utf8(text);
+  std::string t = el::utf8From1251(text);
   gtk_window_set_title(GTK_WINDOW(widget_), t.c_str());
   gtk_label_set_text(GTK_LABEL(title_), t.c_str());
 }
@@ -386,9 +386,21 @@ void CheckBox::setChecked(bool on) { gtk_toggle_button_set_active(GTK_TOGGLE_BUT
 
 namespace {
 // The model column that holds what the list shows beside an item's text
-// (its note, UTF-8, "" for none).
+// (its note, UTF-8, "" for none): the one copy of the notes.
 constexpr int kComboNoteColumn = 1;
+constexpr std::string_view kNoteDash = "\u2014 ";
+}  // namespace
 
+std::string shownNote(const std::string& note1251) {
+  return note1251.empty() ? std::string() : std::string(kNoteDash) + el::utf8From1251(note1251);
+}
+
+std::string noteFromShown(const std::string& shown) {
+  if (shown.size() <= kNoteDash.size() || shown.compare(0, kNoteDash.size(), kNoteDash) != 0) return {};
+  return el::w1251(std::string_view(shown).substr(kNoteDash.size()));
+}
+
+namespace {
 // The empty list's hint row is insensitive: greyed, and a menu never lets
 // it be picked.
 void hintCell(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel*, GtkTreeIter*, gpointer hintShown) {
@@ -417,7 +429,7 @@ int ComboBox::rows() const {
 
 void ComboBox::setEmptyHint(const std::string& text) {
   hideHint();
-  hint_ = utf8(text);
+  hint_ = el::utf8From1251(text);
   if (rows() == 0) showHint();
 }
 
@@ -457,9 +469,12 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return;
-  std::string shown = note.empty() ? std::string() : "\u2014 " + utf8(note);
-  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shown.c_str(), -1);
-  describeItem(widget_, index, utf8(note));
+  gtk_list_store_set(GTK_LIST_STORE(model), &it, kComboNoteColumn, shownNote(note).c_str(), -1);
+  describeItem(widget_, index, el::utf8From1251(note));
+}
+
+std::string ComboBox::itemNote(int index) const {
+  return hintShown_ ? std::string() : noteFromShown(cell(index, kComboNoteColumn));
 }
 
 void ComboBox::changed(GtkComboBox* combo, gpointer self) {
@@ -478,13 +493,13 @@ void ComboBox::changed(GtkComboBox* combo, gpointer self) {
 void ComboBox::setText(const std::string& text) {
   GtkWidget* entry = gtk_bin_get_child(GTK_BIN(widget_));
   g_signal_handler_block(widget_, handler_);
-  gtk_entry_set_text(GTK_ENTRY(entry), utf8(text).c_str());
+  gtk_entry_set_text(GTK_ENTRY(entry), el::utf8From1251(text).c_str());
   g_signal_handler_unblock(widget_, handler_);
 }
 
 void ComboBox::addItem(const std::string& text) {
   hideHint();
-  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), utf8(text).c_str());
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget_), el::utf8From1251(text).c_str());
 }
 
 int ComboBox::itemCount() const { return hintShown_ ? 0 : rows(); }
@@ -500,16 +515,20 @@ void ComboBox::select(int index) {
   g_signal_handler_unblock(widget_, handler_);
 }
 
-std::string ComboBox::itemText(int index) const {
-  if (hintShown_) return {};
+std::string ComboBox::cell(int index, int column) const {
   GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget_));
   GtkTreeIter it;
   if (index < 0 || !gtk_tree_model_iter_nth_child(model, &it, nullptr, index)) return {};
   gchar* text = nullptr;
-  gtk_tree_model_get(model, &it, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_)), &text, -1);
-  std::string out = text ? cp1251(text) : std::string();
+  gtk_tree_model_get(model, &it, column, &text, -1);
+  std::string out = text ? text : "";
   g_free(text);
   return out;
+}
+
+std::string ComboBox::itemText(int index) const {
+  if (hintShown_) return {};
+  return el::w1251(cell(index, gtk_combo_box_get_entry_text_column(GTK_COMBO_BOX(widget_))));
 }
 
 void ComboBox::clear() {

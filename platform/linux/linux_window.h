@@ -32,6 +32,11 @@ GtkWidget* containerOf(el::NativeWindow& w);
 bool isForm(GtkWidget* w);
 // The tooltip text a widget of this toolkit shows (UTF-8), or null.
 const char* tooltipOf(GtkWidget* w);
+// What a combo box's list shows beside an item's text for a note (a dash
+// and the note, UTF-8, "" for none), and the note back from it, byte for
+// byte for every byte of the code page but the undefined 0x98.
+std::string shownNote(const std::string& note1251);
+std::string noteFromShown(const std::string& shown);
 
 // What every wrapper shares.
 class Owned {
@@ -135,6 +140,7 @@ class ComboBox : public Native<el::NativeComboBox> {
   void clear() override;
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
+  std::string itemNote(int index) const override;
   void onDropDown(std::function<void()> handler) override { onDropDown_ = std::move(handler); }
   void setEmptyHint(const std::string& text) override;
 
@@ -146,6 +152,8 @@ class ComboBox : public Native<el::NativeComboBox> {
   void showHint();
   void hideHint();
   int rows() const;
+  // An item's text in one of the model's columns, UTF-8.
+  std::string cell(int index, int column) const;
   std::function<void(int)> onSelect_;
   std::function<void()> onDropDown_;
   gulong handler_ = 0;

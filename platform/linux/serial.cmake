@@ -5,12 +5,12 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 add_library(linux_serial STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/linux_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_port_directory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_serial_port.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_port_descriptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_device_watch.cpp)
 target_include_directories(linux_serial PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(linux_serial PUBLIC PkgConfig::UDEV)
+# The texts' code page (platform/text1251.*) is the core's.
+target_link_libraries(linux_serial PUBLIC core PkgConfig::UDEV)
 target_compile_options(linux_serial PRIVATE -Wall -Wextra)

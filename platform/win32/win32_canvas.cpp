@@ -16,11 +16,6 @@ GdiBitmap::~GdiBitmap() {
   if (handle_) DeleteObject(handle_);
 }
 
-COLORREF colorRef(el::Color c) {
-  if (c.isSystem()) return GetSysColor(c.system);
-  return RGB(c.r, c.g, c.b);
-}
-
 void GdiCanvas::fillRect(const el::Rect& r, el::Color c) {
   RECT rc{r.left, r.top, r.left + r.width, r.top + r.height};
   SetDCBrushColor(dc_, colorRef(c));
@@ -68,8 +63,8 @@ void GdiCanvas::drawPixels(int x, int y, int width, int height, const uint32_t* 
 }
 
 el::Color GdiCanvas::resolve(el::Color c) const {
-  if (!c.isSystem()) return c;
-  COLORREF v = GetSysColor(c.system);
+  if (!c.isRole()) return c;
+  COLORREF v = colorRef(c);
   return el::Color::rgb(GetRValue(v), GetGValue(v), GetBValue(v));
 }
 

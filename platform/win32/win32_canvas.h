@@ -24,7 +24,21 @@ class GdiBitmap : public el::Bitmap {
   int width_ = 0, height_ = 0;
 };
 
-COLORREF colorRef(el::Color c);
+// The system colour (COLOR_*) of a role.
+inline int sysColorIndex(el::Role role) {
+  switch (role) {
+    case el::Role::FaceText: return COLOR_BTNTEXT;
+    case el::Role::Field: return COLOR_WINDOW;
+    case el::Role::FieldText: return COLOR_WINDOWTEXT;
+    case el::Role::Shadow: return COLOR_BTNSHADOW;
+    case el::Role::Highlight: return COLOR_BTNHIGHLIGHT;
+    case el::Role::Frame: return COLOR_WINDOWFRAME;
+    default: return COLOR_BTNFACE;
+  }
+}
+inline COLORREF colorRef(el::Color c) {
+  return c.isRole() ? GetSysColor(sysColorIndex(c.role)) : RGB(c.r, c.g, c.b);
+}
 
 class GdiCanvas : public el::Canvas {
  public:

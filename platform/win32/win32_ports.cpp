@@ -11,26 +11,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/win32/win32_library.h"
 #include "platform/win32/win32_text.h"
 
 namespace win32 {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-std::string upper(std::string s) {
-  for (char& c : s) c = upper(c);
-  return s;
-}
-
 // Whether text ends with tail, letters in either case.
 bool endsWithAnyCase(const std::string& text, const std::string& tail) {
-  if (text.size() < tail.size()) return false;
-  size_t start = text.size() - tail.size();
-  for (size_t i = 0; i < tail.size(); ++i)
-    if (upper(text[start + i]) != upper(tail[i])) return false;
-  return true;
+  return text.size() >= tail.size() && el::sameNoCase(std::string_view(text).substr(text.size() - tail.size()), tail);
 }
 
 // Where the four hex digits after key ("VID_") begin in the upper-cased
@@ -39,18 +30,46 @@ size_t hexAfter(const std::string& ids, size_t from, size_t to, const char* key)
   size_t at = ids.find(key, from);
   if (at == std::string::npos || at + 8 > to) return std::string::npos;
   for (size_t i = at + 4; i < at + 8; ++i)
-    if (!((ids[i] >= '0' && ids[i] <= '9') || (ids[i] >= 'A' && ids[i] <= 'F'))) return std::string::npos;
+    if (el::hexDigitValue(ids[i]) < 0) return std::string::npos;
   return at + 4;
+}
+
+// setupapi.dll, loaded at the first read of the descriptions rather than
+// with the program: they are read once the window has painted. A function
+// it lacks leaves the descriptions empty.
+struct SetupApi {
+  decltype(&SetupDiGetClassDevsW) getClassDevs = nullptr;
+  decltype(&SetupDiEnumDeviceInfo) enumDeviceInfo = nullptr;
+  decltype(&SetupDiGetDeviceRegistryPropertyW) getProperty = nullptr;
+  decltype(&SetupDiOpenDevRegKey) openDevRegKey = nullptr;
+  decltype(&SetupDiDestroyDeviceInfoList) destroyList = nullptr;
+  bool complete() const { return getClassDevs && enumDeviceInfo && getProperty && openDevRegKey && destroyList; }
+};
+
+const SetupApi& setupApi() {
+  static SetupApi api;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    if (HMODULE m = LoadLibraryW(L"setupapi.dll")) {
+      findFunction(m, "SetupDiGetClassDevsW", api.getClassDevs);
+      findFunction(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
+      findFunction(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
+      findFunction(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
+      findFunction(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
+    }
+  }
+  return api;
 }
 
 // A text property of one device; "" when it has none. A list (REG_MULTI_SZ)
 // keeps its zero separators.
 std::string property(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD which) {
   DWORD type = 0, size = 0;
-  SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type, nullptr, 0, &size);
+  setupApi().getProperty(set, &device, which, &type, nullptr, 0, &size);
   if (size < sizeof(wchar_t) || size > 65536) return {};
   std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
-  if (!SetupDiGetDeviceRegistryPropertyW(set, &device, which, &type,
+  if (!setupApi().getProperty(set, &device, which, &type,
                                          reinterpret_cast<BYTE*>(buffer.data()), size, nullptr))
     return {};
   if (type != REG_SZ && type != REG_MULTI_SZ) return {};
@@ -61,7 +80,7 @@ std::string property(HDEVINFO set, SP_DEVINFO_DATA& device, DWORD which) {
 
 // The port name the device's own key gives, e.g. "COM3"; "" when none.
 std::string portNameOf(HDEVINFO set, SP_DEVINFO_DATA& device) {
-  HKEY key = SetupDiOpenDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+  HKEY key = setupApi().openDevRegKey(set, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
   if (key == INVALID_HANDLE_VALUE) return {};
   wchar_t name[64] = L"";
   DWORD type = 0, size = sizeof name - sizeof(wchar_t);
@@ -77,19 +96,21 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
  public:
   el::PortDescriptionList describe() override {
     el::PortDescriptionList out;
-    HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    const SetupApi& api = setupApi();
+    if (!api.complete()) return out;
+    HDEVINFO set = api.getClassDevs(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (set == INVALID_HANDLE_VALUE) return out;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &device); ++i) {
+    for (DWORD i = 0; api.enumDeviceInfo(set, i, &device); ++i) {
       std::string port = portNameOf(set, device);
       if (port.empty()) continue;  // a printer port's parent and the like
-      std::string text = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
-                                      property(set, device, SPDRP_DEVICEDESC),
-                                      property(set, device, SPDRP_HARDWAREID));
-      if (!text.empty()) out.emplace_back(port, text);
+      el::PortDescription d = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
+                                           property(set, device, SPDRP_DEVICEDESC),
+                                           property(set, device, SPDRP_HARDWAREID));
+      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
     }
-    SetupDiDestroyDeviceInfoList(set);
+    api.destroyList(set);
     return out;
   }
 };
@@ -100,49 +121,36 @@ std::unique_ptr<el::PortDescriptions> makeWin32PortDescriptions() {
   return std::make_unique<SetupApiPortDescriptions>();
 }
 
-std::string describePort(const std::string& port, const std::string& friendlyName,
-                         const std::string& deviceDescription, const std::string& hardwareIds) {
-  std::string text = friendlyName;
+el::PortDescription describePort(const std::string& port, const std::string& friendlyName,
+                                 const std::string& deviceDescription, const std::string& hardwareIds) {
+  el::PortDescription d{port, friendlyName, "", ""};
   std::string suffix = " (" + port + ")";
-  if (endsWithAnyCase(text, suffix)) text.resize(text.size() - suffix.size());
-  if (text.empty()) text = deviceDescription;
+  if (endsWithAnyCase(d.product, suffix)) d.product.resize(d.product.size() - suffix.size());
+  if (d.product.empty()) d.product = deviceDescription;
   // The ids come most specific first: the first with both numbers counts.
-  std::string ids = upper(hardwareIds);
+  std::string ids = el::asciiUpper(hardwareIds);
   for (size_t at = 0; at < ids.size();) {
     size_t end = std::min(ids.find('\0', at), ids.size());
     size_t vid = hexAfter(ids, at, end, "VID_"), pid = hexAfter(ids, at, end, "PID_");
     if (vid != std::string::npos && pid != std::string::npos) {
-      if (!text.empty()) text += ' ';
-      text.append("(USB ").append(ids, vid, 4).append(1, ':').append(ids, pid, 4).append(1, ')');
+      d.vendorId = ids.substr(vid, 4);
+      d.productId = ids.substr(pid, 4);
       break;
     }
     at = end + 1;
   }
-  return text;
+  return d;
 }
 
 void DeviceNotices::deliver(WPARAM event, LPARAM data) {
+  if (anyNotice_) anyNotice_();
   if (!handler_) return;
-  el::DeviceChange change;
-  if (event == DBT_DEVNODES_CHANGED) {
-    change.kind = el::DeviceChange::Kind::DevicesChanged;
-  } else if (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) {
-    auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
-    if (!header || header->dbch_devicetype != DBT_DEVTYP_PORT) return;
-    auto* port = reinterpret_cast<const DEV_BROADCAST_PORT_W*>(header);
-    // The name ends within the record the system sized.
-    size_t room = (header->dbch_size - offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) / sizeof(wchar_t);
-    if (header->dbch_size < offsetof(DEV_BROADCAST_PORT_W, dbcp_name)) room = 0;
-    size_t n = 0;
-    while (n < room && port->dbcp_name[n]) ++n;
-    change.kind = event == DBT_DEVICEARRIVAL ? el::DeviceChange::Kind::PortArrived
-                                             : el::DeviceChange::Kind::PortRemoved;
-    change.port = from1251Wide(port->dbcp_name, n);
-  } else {
-    return;
-  }
+  auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  bool port = (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && header &&
+              header->dbch_devicetype == DBT_DEVTYP_PORT;
+  if (event != DBT_DEVNODES_CHANGED && !port) return;
   auto handler = handler_;  // the handler may replace itself
-  handler(change);
+  handler();
 }
 
 }  // namespace win32

@@ -6,8 +6,8 @@
 //
 // Why define these at all: the library's own versions throw, and throwing
 // links the prebuilt exception runtime, exception classes, a second string
-// implementation and the verbose terminate handler with its demangler, some
-// 125 KB of the 300 KB the executable may take. The program is built without
+// implementation and the verbose terminate handler with its demangler, the
+// largest share of the executable (docs/size.md). The program is built without
 // exceptions (CMakeLists.txt), so nothing here could catch them anyway.
 //
 // The std::__throw_* functions are the hooks libstdc++'s headers call; a

@@ -16,8 +16,6 @@ namespace {
 
 // How long a cancelled operation may take to finish cancelling.
 constexpr DWORD kCancelWaitMs = 1000;
-// Room for the driver and the system beyond the bytes' own time on the line.
-constexpr uint64_t kWaitMarginMs = 1000;
 
 // "A device which does not exist was specified"; MinGW's headers lack its name.
 constexpr DWORD kNoSuchDevice = 433;
@@ -178,7 +176,8 @@ SerialStatus Win32SerialPort::read(size_t maxBytes, std::string& out) {
   BOOL ok = calls_.readFile(h_, &p->buffer[0], want, nullptr, &p->ov);
   DWORD n = 0;
   bool stuck = false;
-  SerialStatus st = complete(*p, ok, readBoundMs(want), n, stuck);
+  // Bytes already waiting come at once; the bound is for a driver that does not.
+  SerialStatus st = complete(*p, ok, el::transferBoundMs(settings_, want), n, stuck);
   if (stuck) {
     p.release();
     return st;
@@ -210,13 +209,6 @@ SerialStatus Win32SerialPort::complete(Pending& p, BOOL startedOk, uint32_t time
   }
   if (!GetOverlappedResult(h_, &p.ov, &count, FALSE)) return onOpenPort(GetLastError());
   return {};
-}
-
-uint32_t Win32SerialPort::readBoundMs(size_t n) const {
-  // Bytes already waiting come at once; the bound is for a driver that does
-  // not: twice their time on the line, plus a second, as for a write.
-  uint64_t ms = 2 * uint64_t(el::lineTimeMs(settings_, n)) + kWaitMarginMs;
-  return static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFEu));
 }
 
 std::string Win32SerialPort::errorText(uint32_t code) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/com_ports.h"
 #include "platform/serial_port.h"
 
 namespace win32 {
@@ -62,6 +63,7 @@ class Win32SerialPort : public el::SerialPort {
   el::SerialStatus discardInput() override;
   void close() override;
   std::string errorText(uint32_t code) override;
+  std::string portFor(const std::string& picked) const override { return el::comPortFor(picked); }
 
   HANDLE handle() const { return h_; }
   // Operations given up inside the driver since this port was made.
@@ -71,7 +73,6 @@ class Win32SerialPort : public el::SerialPort {
   struct Pending;
   el::SerialStatus complete(Pending& p, BOOL startedOk, uint32_t timeoutMs, DWORD& count, bool& stuck);
   el::SerialStatus onOpenPort(DWORD code) const { return {reasonOf(code, true), code}; }
-  uint32_t readBoundMs(size_t n) const;
 
   CommCalls calls_;
   HANDLE h_ = INVALID_HANDLE_VALUE;

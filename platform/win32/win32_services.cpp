@@ -4,9 +4,40 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include "platform/win32/win32_library.h"
+
 namespace win32 {
 
 namespace {
+
+// winmm.dll, loaded at its first use rather than with the program: under
+// Wine it brings msacm32 with it, and the program needs it only to play a
+// sound or, on systems without the high-resolution timer, to raise the
+// timer resolution during a search. A function it lacks stays null.
+struct Winmm {
+  decltype(&PlaySoundA) playSound = nullptr;
+  decltype(&sndPlaySoundA) sndPlaySound = nullptr;
+  decltype(&waveOutGetNumDevs) waveOutDevices = nullptr;
+  decltype(&timeBeginPeriod) beginPeriod = nullptr;
+  decltype(&timeEndPeriod) endPeriod = nullptr;
+};
+
+const Winmm& winmm() {
+  static Winmm w;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    if (HMODULE m = LoadLibraryW(L"winmm.dll")) {
+      findFunction(m, "PlaySoundA", w.playSound);
+      findFunction(m, "sndPlaySoundA", w.sndPlaySound);
+      findFunction(m, "waveOutGetNumDevs", w.waveOutDevices);
+      findFunction(m, "timeBeginPeriod", w.beginPeriod);
+      findFunction(m, "timeEndPeriod", w.endPeriod);
+    }
+  }
+  return w;
+}
+
 // Windows 10 1803 and later; earlier systems refuse the flag.
 constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 // Longer sleeps are cut short here; the caller spins for the rest.
@@ -25,7 +56,7 @@ PerformanceClock::PerformanceClock(Sleeping how) {
 }
 
 PerformanceClock::~PerformanceClock() {
-  if (timerResolutionRaised()) timeEndPeriod(1);
+  if (timerResolutionRaised()) lowerTimerResolution();
   if (timer_) CloseHandle(timer_);
 }
 
@@ -43,11 +74,11 @@ void PerformanceClock::sleep(int64_t microseconds) {
 }
 
 bool PerformanceClock::raiseTimerResolution() {
-  if (!timer_ || highResolution_) return false;
-  return timeBeginPeriod(1) == TIMERR_NOERROR;
+  if (!timer_ || highResolution_ || !winmm().beginPeriod || !winmm().endPeriod) return false;
+  return winmm().beginPeriod(1) == TIMERR_NOERROR;
 }
 
-void PerformanceClock::lowerTimerResolution() { timeEndPeriod(1); }
+void PerformanceClock::lowerTimerResolution() { winmm().endPeriod(1); }
 
 int64_t PerformanceClock::ticks() {
   LARGE_INTEGER v;
@@ -74,7 +105,17 @@ std::optional<std::string> ModuleResources::find(const std::string& name, int ty
 }
 
 WaveSound::~WaveSound() {
-  PlaySoundA(nullptr, nullptr, 0);  // waits until the image is no longer read
+  // Waits until the image is no longer read; nothing was played without it.
+  if (played_) winmm().playSound(nullptr, nullptr, 0);
+}
+
+bool WaveSound::hasOutput() {
+  if (!outputKnown_) {
+    outputKnown_ = true;
+    hasOutput_ = winmm().playSound && winmm().sndPlaySound && winmm().waveOutDevices &&
+                 winmm().waveOutDevices() > 0;
+  }
+  return hasOutput_;
 }
 
 bool WaveSound::fileExists(const std::string& name) {
@@ -83,22 +124,26 @@ bool WaveSound::fileExists(const std::string& name) {
 }
 
 void WaveSound::playFile(const std::string& name, bool async) {
+  if (!hasOutput()) return;
   // SND_NODEFAULT here and below: a sound that cannot play stays silent
   // rather than playing the system's default sound in its place.
-  sndPlaySoundA(name.c_str(), (async ? SND_ASYNC : SND_SYNC) | SND_NODEFAULT);
+  winmm().sndPlaySound(name.c_str(), (async ? SND_ASYNC : SND_SYNC) | SND_NODEFAULT);
+  played_ = true;
   playing_.reset();  // the call above has stopped any image that was playing
 }
 
 void WaveSound::playImage(const std::string& image, bool async) {
+  if (!hasOutput()) return;
   auto next = std::make_unique<std::string>(image);
-  PlaySoundA(next->data(), nullptr, SND_MEMORY | SND_NODEFAULT | (async ? SND_ASYNC : SND_SYNC));
+  winmm().playSound(next->data(), nullptr, SND_MEMORY | SND_NODEFAULT | (async ? SND_ASYNC : SND_SYNC));
+  played_ = true;
   playing_ = std::move(next);  // the old image has stopped playing by now
 }
 
 void WaveSound::stop() {
   // An asynchronous stop may still be reading the image: it is kept until
   // the next sound replaces it.
-  PlaySoundA(nullptr, nullptr, SND_ASYNC);
+  if (played_) winmm().playSound(nullptr, nullptr, SND_ASYNC);
 }
 
 }  // namespace win32

@@ -41,6 +41,10 @@ class ModuleResources : public el::Resources {
   std::optional<std::string> find(const std::string& name, int type) override;
 };
 
+// Where the system has no sound output at all (no wave device; under Wine
+// without an audio driver each failed play still costs some 10 ms of the
+// processor), nothing is asked to play. Whether there is one is asked at the
+// first sound, and again at the first sound after devices came or went.
 class WaveSound : public el::Sound {
  public:
   ~WaveSound() override;
@@ -48,10 +52,17 @@ class WaveSound : public el::Sound {
   void playFile(const std::string& name, bool async) override;
   void playImage(const std::string& image, bool async) override;
   void stop() override;
+  // Devices came or went: ask again before the next sound.
+  void outputsChanged() { outputKnown_ = false; }
 
  private:
+  bool hasOutput();
+
   // The image an asynchronous sound plays from must outlive the playing.
   std::unique_ptr<std::string> playing_;
+  bool outputKnown_ = false;
+  bool hasOutput_ = false;
+  bool played_ = false;  // a sound was asked to play: stop() and the end stop it
 };
 
 }  // namespace win32

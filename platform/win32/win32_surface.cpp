@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "platform/scale.h"
+#include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_text.h"
 
 namespace el {
 
 namespace {
+using win32::colorRef;
 
-COLORREF colorRef(Color c) { return c.isSystem() ? GetSysColor(c.system) : RGB(c.r, c.g, c.b); }
 
 POINT pt(double x, double y) { return {LONG(std::lround(x)), LONG(std::lround(y))}; }
 

@@ -7,8 +7,8 @@
 namespace win32 {
 
 // UTF-16 text for the wide API, always zero-terminated. A vector rather than
-// std::wstring: the library's prebuilt std::wstring would add some 24 KB to
-// the static executable, a vector only the little that is used.
+// std::wstring: the library's prebuilt std::wstring would come whole into
+// the static executable, a vector only the little that is used (docs/size.md).
 class WideText {
  public:
   WideText() : chars_(1, L'\0') {}

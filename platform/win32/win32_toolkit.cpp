@@ -4,10 +4,13 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/scale.h"
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_text.h"
+#include "platform/trace.h"
 
 namespace win32 {
 
@@ -34,8 +37,10 @@ Toolkit::Toolkit(HINSTANCE instance) : instance_(instance) {
 }
 
 Toolkit::~Toolkit() {
+  app_.reset();
   if (timerWindow_) DestroyWindow(timerWindow_);
-  for (HICON h : icons_) DestroyIcon(h);
+  for (const Icon& i : icons_)
+    if (i.handle) DestroyIcon(i.handle);
 }
 
 el::Size Toolkit::screenSize() const {
@@ -52,14 +57,22 @@ std::unique_ptr<WindowState> Toolkit::newState(el::Color color) {
 }
 
 HICON Toolkit::icon(const std::string& name, bool big, HWND owner, int dpi) {
-  // The system's size for the resolution; the icon picks its nearest image.
-  int cx = metricForDpi(big ? SM_CXICON : SM_CXSMICON, dpi);
-  int cy = metricForDpi(big ? SM_CYICON : SM_CYSMICON, dpi);
   HICON h = nullptr;
-  // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
   if (!name.empty()) {
-    h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
-    if (h) icons_.push_back(h);
+    // The same spelling finds it again (another spelling loads a copy).
+    auto known = std::find_if(icons_.begin(), icons_.end(), [&](const Icon& i) {
+      return i.big == big && i.dpi == dpi && i.name == name;
+    });
+    if (known != icons_.end()) {
+      h = known->handle;
+    } else {
+      // The system's size for the resolution; the icon picks its nearest image.
+      int cx = metricForDpi(big ? SM_CXICON : SM_CXSMICON, dpi);
+      int cy = metricForDpi(big ? SM_CYICON : SM_CYSMICON, dpi);
+      // Not LR_SHARED: a shared icon comes back at the size it was first loaded.
+      h = static_cast<HICON>(LoadImageW(instance_, wide1251(name).c_str(), IMAGE_ICON, cx, cy, 0));
+      icons_.push_back({name, big, dpi, h});
+    }
   }
   // A form without an icon of its own shows its owner's.
   if (!h && owner)
@@ -67,9 +80,8 @@ HICON Toolkit::icon(const std::string& name, bool big, HWND owner, int dpi) {
   return h;
 }
 
-std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& caption,
-                                                           const std::string& iconName) {
-  auto s = newState(el::Color::sys(el::kColorBtnFace));
+void Toolkit::createAppWindow(const std::string& caption, const std::string& iconName) {
+  auto s = newState(el::Color::of(el::Role::Face));
   s->devices = &devices_;
   // Zero size and off every screen: it exists for its taskbar entry only,
   // and, being a top-level window, for the system's device notices.
@@ -83,10 +95,9 @@ std::unique_ptr<el::NativeWindow> Toolkit::createAppWindow(const std::string& ca
   appWindow_ = h;
   auto w = std::make_unique<Native<el::NativeWindow>>(std::move(s));
   w->bounds_ = {-32000, -32000, 0, 0};
-  return w;
+  app_ = std::move(w);
+  ShowWindow(h, SW_SHOWNA);
 }
-
-void Toolkit::showAppWindow(el::NativeWindow& app) { ShowWindow(handleOf(app), SW_SHOWNA); }
 
 std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
                                                     el::NativeWindow* owner,
@@ -100,7 +111,8 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
   // out again for that one's (Form::moveTo, WM_DPICHANGED).
   s->dpi = systemDpi();
   double f = el::scaleForDpi(s->dpi);
-  HWND ownerWindow = owner ? handleOf(*owner) : nullptr;
+  if (!owner) createAppWindow(o.caption, o.iconName);
+  HWND ownerWindow = owner ? handleOf(*owner) : appWindow_;
   // A dialog frame: caption and close box, no sizing border, no min/max box.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
@@ -112,15 +124,19 @@ std::unique_ptr<el::NativeForm> Toolkit::createForm(const el::FormOptions& o,
   attach(h, s.get());
   if (f != 1) fitClientArea(h, *s);
   SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.get(o.font, s->dpi)), FALSE);
-  SendMessageW(h, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(icon(o.iconName, true, ownerWindow, s->dpi)));
-  SendMessageW(h, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(icon(o.iconName, false, ownerWindow, s->dpi)));
   if (ownerWindow && ownerWindow == appWindow_) {
     if (WindowState* app = stateOf(appWindow_)) app->mainForm = h;
   }
+  WindowState* state = s.get();
   auto form = std::make_unique<Form>(std::move(s));
   form->bounds_ = o.bounds;
+  // The icons are set when the form is first shown, at the resolution it has
+  // then: one that stays hidden (the help window until it is asked for)
+  // costs none.
+  form->beforeFirstShow = [this, h, state, name = o.iconName, ownerWindow] {
+    SendMessageW(h, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon(name, true, ownerWindow, state->dpi)));
+    SendMessageW(h, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon(name, false, ownerWindow, state->dpi)));
+  };
   return form;
 }
 
@@ -259,10 +275,22 @@ void Toolkit::stopTimer(int id) {
   }
 }
 
+int Toolkit::whenIdle(std::function<void()> fn) {
+  // WM_TIMER comes only when no other message, painting included, waits.
+  int id = startTimer(0, fn);
+  if (id == 0) {
+    fn();
+    return 0;
+  }
+  timers_.back().once = true;
+  return id;
+}
+
 void Toolkit::tick(UINT_PTR id) {
   for (const TimerEntry& t : timers_) {
     if (t.id != id) continue;
     auto onTick = t.onTick;  // the handler may stop its own timer
+    if (t.once) stopTimer(int(id));
     onTick();
     return;
   }
@@ -282,7 +310,15 @@ void Toolkit::runMessageLoop() {
     DispatchMessageW(&msg);
   };
   MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  // For the start-up trace: the first time the queue is empty, every window
+  // shown has painted (WM_PAINT comes only when nothing else is queued).
+  bool awaitingIdle = el::tracing();
+  for (;;) {
+    if (awaitingIdle && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      el::traceMark("main window painted");
+      awaitingIdle = false;
+    }
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
     // A timer's message comes only when no input or painting waits. Wine
     // may hand it out before it has fetched the input that came while the
     // last tick held the thread: take that input, and its painting, first,

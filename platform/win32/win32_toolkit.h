@@ -20,9 +20,8 @@ class Toolkit : public el::Toolkit {
   ~Toolkit() override;
 
   el::Size screenSize() const override;
-  std::unique_ptr<el::NativeWindow> createAppWindow(const std::string& caption,
-                                                    const std::string& iconName) override;
-  void showAppWindow(el::NativeWindow& app) override;
+  // The main form (no owner) is owned by the application window, which
+  // carries the program's one taskbar entry; it is made and shown with it.
   std::unique_ptr<el::NativeForm> createForm(const el::FormOptions& o, el::NativeWindow* owner,
                                              std::function<void()> onClose) override;
   std::unique_ptr<el::NativeWindow> createButton(el::NativeWindow& parent,
@@ -47,12 +46,13 @@ class Toolkit : public el::Toolkit {
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override;
 
   void tick(UINT_PTR id);
   // The system's device notices, as the application window receives them.
-  el::DeviceWatch& devices() { return devices_; }
+  DeviceNotices& devices() { return devices_; }
 
  private:
   std::unique_ptr<WindowState> newState(el::Color color);
@@ -60,16 +60,27 @@ class Toolkit : public el::Toolkit {
                    DWORD style, DWORD exStyle, const el::ControlOptions& o, int height,
                    WindowState& state);
   HICON icon(const std::string& name, bool big, HWND owner, int dpi);
+  // The invisible top-level window that owns the taskbar entry and receives
+  // the system's device notices.
+  void createAppWindow(const std::string& caption, const std::string& iconName);
 
   HINSTANCE instance_;
   Fonts fonts_;
   DeviceNotices devices_;
-  std::vector<HICON> icons_;  // loaded here, shared with owned forms
+  struct Icon {
+    std::string name;
+    bool big;
+    int dpi;
+    HICON handle;  // null: the module has no such icon
+  };
+  std::vector<Icon> icons_;  // each name, size and resolution loaded once, shared by the forms
   HWND appWindow_ = nullptr;
+  std::unique_ptr<el::NativeWindow> app_;
   HWND timerWindow_ = nullptr;
   struct TimerEntry {
     UINT_PTR id;
     std::function<void()> onTick;
+    bool once = false;  // whenIdle's: stopped at its first tick
   };
   std::vector<TimerEntry> timers_;  // a handful: a vector is smaller than a map
   UINT_PTR nextTimer_ = 1;

@@ -51,7 +51,7 @@ WindowState* colorStateOf(HWND control, HWND form) {
 
 // The brush of a background colour: the window's own, or the system's.
 HBRUSH brushFor(const WindowState& s, el::Color background) {
-  return background == s.color || !background.isSystem() ? s.brush : GetSysColorBrush(background.system);
+  return background == s.color || !background.isRole() ? s.brush : GetSysColorBrush(sysColorIndex(background.role));
 }
 
 // What a combo box's list shows for an item: its text and, when it has a
@@ -304,13 +304,23 @@ LRESULT CALLBACK paintBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
+// A control's part as the tooltip knows it: every control has one tool per
+// part, under the id 1.
+TTTOOLINFOW toolOf(HWND part) {
+  TTTOOLINFOW ti{};
+  ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
+  ti.hwnd = part;
+  ti.uId = 1;
+  return ti;
+}
+
 }  // namespace
 
 void WindowState::setColor(el::Color c) {
   if (ownBrush && brush) DeleteObject(brush);
   color = c;
-  ownBrush = !c.isSystem();
-  brush = c.isSystem() ? GetSysColorBrush(c.system) : CreateSolidBrush(colorRef(c));
+  ownBrush = !c.isRole();
+  brush = c.isRole() ? GetSysColorBrush(sysColorIndex(c.role)) : CreateSolidBrush(colorRef(c));
 }
 
 WindowState::~WindowState() {
@@ -429,10 +439,7 @@ void Owned::setTooltipText(const std::string& text) {
     if (!s_->tooltip) return;
     for (HWND part : parts) {
       if (!part) continue;
-      TTTOOLINFOW ti{};
-      ti.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the control
-      ti.hwnd = part;
-      ti.uId = 1;
+      TTTOOLINFOW ti = toolOf(part);
       ti.uFlags = TTF_SUBCLASS;  // the control sees the mouse through the tool's own messages
       ti.lpszText = wide.data();
       GetClientRect(part, &ti.rect);
@@ -449,10 +456,7 @@ void Owned::setTooltipText(const std::string& text) {
   }
   for (HWND part : parts) {
     if (!part) continue;
-    TTTOOLINFOW ti{};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.hwnd = part;
-    ti.uId = 1;
+    TTTOOLINFOW ti = toolOf(part);
     ti.lpszText = wide.data();
     SendMessageW(s_->tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
   }
@@ -476,6 +480,11 @@ template class Native<el::NativeCheckBox>;
 template class Native<el::NativeComboBox>;
 
 void Form::showActive() {
+  if (beforeFirstShow) {
+    auto once = std::move(beforeFirstShow);
+    beforeFirstShow = nullptr;
+    once();
+  }
   ShowWindow(s_->hwnd, SW_SHOW);
   SetForegroundWindow(s_->hwnd);
   SetActiveWindow(s_->hwnd);
@@ -595,9 +604,17 @@ void ComboBox::setItemNote(int index, const std::string& note) {
   if (GetComboBoxInfo(s_->hwnd, &info) && info.hwndList) InvalidateRect(info.hwndList, nullptr, TRUE);
 }
 
+std::string ComboBox::itemNote(int index) const {
+  if (s_->hintShown || index < 0 || size_t(index) >= s_->notes.size()) return {};
+  return s_->notes[size_t(index)];
+}
+
 void matchStandardComboHeights(HWND combo) {
   // A standard combo box of the same font, never shown, says what they are.
-  HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_DROPDOWN, 0, 0, 10, 100,
+  // A simple one: its list is a child window, where a drop-down one's list
+  // is a pop-up window, which Wine makes a window of its own on the X
+  // server (some 20 ms of start-up); the field and item heights are the same.
+  HWND probe = CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | CBS_SIMPLE, 0, 0, 10, 100,
                                GetParent(combo), nullptr,
                                reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(combo, GWLP_HINSTANCE)),
                                nullptr);
@@ -713,10 +730,7 @@ BOOL CALLBACK layOutChild(HWND child, LPARAM lp) {
     HWND parts[2] = {child, GetWindow(child, GW_CHILD)};
     for (HWND part : parts) {
       if (!part) continue;
-      TTTOOLINFOW ti{};
-      ti.cbSize = TTTOOLINFOW_V2_SIZE;
-      ti.hwnd = part;
-      ti.uId = 1;
+      TTTOOLINFOW ti = toolOf(part);
       GetClientRect(part, &ti.rect);
       SendMessageW(s->tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
     }

@@ -115,6 +115,8 @@ class Native : public Base, public Owned {
 class Form : public Native<el::NativeForm> {
  public:
   using Native::Native;
+  // Runs once, just before the form is first shown.
+  std::function<void()> beforeFirstShow;
   void showActive() override;
   void hide() override;
   void activate() override;
@@ -143,6 +145,7 @@ class ComboBox : public Native<el::NativeComboBox> {
   void clear() override;
   void removeItem(int index) override;
   void setItemNote(int index, const std::string& note) override;
+  std::string itemNote(int index) const override;
   void onDropDown(std::function<void()> handler) override { s_->onDropDown = std::move(handler); }
   void setEmptyHint(const std::string& text) override;
 

@@ -4,6 +4,8 @@ a --device without a path, no display."""
 
 import os
 import signal
+import subprocess
+from pathlib import Path
 
 import pytest
 
@@ -118,6 +120,31 @@ def test_the_tx_lamp_has_its_tooltip(driver):
     win = app.wait_window(mw.TITLE)
     x, y, w, h = mw.LAMP
     assert driver.hover_tooltip(app, win, x + w // 2, y + h // 2) == "индикатор TX"
+
+
+# The theme's two pictures in the main window at start-up, outer coordinates:
+# the port box's arrow (its whole box) and the sound box's tick.
+ARROW_BOX = (100, 32, 7, 19)
+TICK_BOX = (183, 31, 14, 14)
+
+
+@pytest.mark.drivers("native")
+def test_the_arrow_and_the_tick_look_as_pictured_without_an_svg_renderer(driver):
+    """At 100 % both come from bitmaps, not from the theme's SVGs: they must
+    look as in the picture of the main window (drawn from the SVGs), within
+    one level of a colour, and the program must not have loaded librsvg."""
+    app = driver.launch()
+    win = app.wait_window(mw.TITLE)
+    shot = win.settled_screenshot()
+    assert driver.sound_checked(app)
+    picture = harness.ROOT / "docs" / "native-main-window.png"
+    pictured = harness.Image.from_ppm(subprocess.run(["convert", str(picture), "ppm:-"], check=True,
+                                                     capture_output=True).stdout)
+    for box in (ARROW_BOX, TICK_BOX):
+        now, then = shot.crop(*box).rgb, pictured.crop(*box).rgb
+        assert now != bytes(len(now)) and len(now) == len(then)
+        assert max(abs(a - b) for a, b in zip(now, then)) <= 1, f"{box} differs from the picture"
+    assert "librsvg" not in Path(f"/proc/{app.program_pid()}/maps").read_text()
 
 
 def shown_controls(record):

@@ -11,11 +11,13 @@ font is taken at its nearest size and the layout stays as it is.
 
 Natively the desktop's text scaling (GDK_DPI_SCALE, GNOME's text-scaling
 factor) lays the windows out larger, GTK's own scale (GDK_SCALE) on top of
-it; the gauge is drawn at the device's resolution, not enlarged; and every
+it; the gauge is drawn at the device's resolution, not enlarged; the title
+bar's icon is the icon's own image of the size it shows at; and every
 caption keeps a contrast of at least 4.5 : 1 against its background, in the
 light theme and under Adwaita:dark."""
 
 import os
+import sys
 
 import pytest
 
@@ -24,6 +26,9 @@ import main_window as mw
 import native_driver as nd
 import test_text_fit as fit
 from conftest import cases
+
+sys.path.insert(0, str(harness.ROOT / "tests" / "packaging"))
+from images import ico_entries, over, read_icon_image, resample  # noqa: E402
 
 # The main window's client area at 100 %: its 281 x 188 outer size less the
 # dialog frame (3 px borders, a 19 px title bar).
@@ -172,6 +177,50 @@ def test_at_gtk_scale_2_the_gauge_is_drawn_at_the_devices_resolution(driver, fig
     assert share > 0.005, "the gauge is the 100 % picture enlarged"
 
 
+def icon_images():
+    data = (harness.ROOT / "resources" / "icon0.ico").read_bytes()
+    return {size: read_icon_image(image)[1] for size, _, image in ico_entries(data)}
+
+
+def icon_difference(shot, art, size, x, y, ground_x):
+    """Mean difference per channel (0..255) between the screenshot at (x, y)
+    and a size x size image laid over the title bar, whose colour each row
+    takes from the bar left of the icon."""
+    total = 0
+    for i, pixel in enumerate(art):
+        row = y + i // size
+        drawn = over([pixel], shot.pixel(ground_x, row))[0]
+        total += sum(abs(a - b) for a, b in zip(shot.pixel(x + i % size, row), drawn))
+    return total / (3 * size * size)
+
+
+# The icon's place is 16 x 16 logical pixels: in device pixels the layout's
+# factor times GTK's.
+@cases("env, size", native=[
+    pytest.param({}, 16, id="100%"),
+    pytest.param({"GDK_DPI_SCALE": "1.5"}, 24, id="text 150%"),
+    pytest.param({"GDK_SCALE": "2"}, 32, id="GTK 200%"),
+    pytest.param({"GDK_SCALE": "2", "GDK_DPI_SCALE": "1.5"}, 48, id="GTK 200% and text 150%"),
+])
+def test_the_title_bar_shows_the_icons_own_image_of_its_size(driver, figure, env, size):
+    app = driver.launch(env=env)
+    shot = app.wait_window(mw.TITLE).settled_screenshot()
+    images = icon_images()
+    factor = size / 16
+    # Inside the frame, left of the caption: wherever in there the icon matches best.
+    left, top, right, bottom = int(4 * factor), int(3 * factor), int(28 * factor), int(22 * factor)
+    difference, x, y = min((icon_difference(shot, images[size], size, x, y, left), x, y)
+                           for y in range(top, bottom - size + 1) for x in range(left, right - size + 1))
+    # Drawn as it is: only the translucent edge's rounding differs.
+    assert difference < 0.5, f"the title bar's icon is not the {size} px image ({difference:.2f} per channel)"
+    if size > 24:
+        classic = [tuple(round(v) for v in p) for p in resample(images[24], 24, size)]
+        enlarged = icon_difference(shot, classic, size, x, y, left)
+        figure(f"title-bar icon at {size} px: {difference:.2f} per channel from the {size} px image, "
+               f"{enlarged:.2f} from the 24 px image enlarged")
+        assert enlarged > 5, "the check cannot tell the enlarged 24 px image apart"
+
+
 def contrast(a, b):
     """WCAG's contrast ratio of two sRGB colours."""
     def luminance(rgb):
@@ -240,4 +289,5 @@ def test_update_docs_main_window_picture_at_150(driver, request, picture):
     else:
         app = driver.launch(env={"GDK_DPI_SCALE": "1.5"})
     win = app.wait_window(mw.TITLE)
+    win.display.xdotool("mousemove", 1, 1)  # no button under the pointer, lit as hovered
     win.settled_screenshot().save_png(harness.ROOT / "docs" / picture)

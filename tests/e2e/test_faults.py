@@ -228,10 +228,19 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
 
     # Stalled again, Стоп ends the search and its waiting; the failure stays shown.
     with mw.StoppedFarEnd(pair) as far:
-        harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
-        mw.click(main, mw.STOP)
-        harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
-        harness.poll(lambda: not mw.pty_holders(pair) - {far.pid}, 3, "the program to release COM5")
+        # A block can slip into the line the last reopening flushed and rightly turn
+        # the label black for that tick; a Стоп in that tick leaves no failure to
+        # show, so the search is started again until Стоп meets the failure.
+        for _ in range(5):
+            harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
+            mw.click(main, mw.STOP)
+            harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
+            harness.poll(lambda: not mw.pty_holders(pair) - {far.pid}, 3, "the program to release COM5")
+            if mw.label_is_red(main):
+                break
+            mw.click(main, mw.SEARCH_TX)
+        else:
+            pytest.fail("Стоп never met the stalled line's failure in five searches")
         # A tooltip that comes and goes before the inspector sees it is hovered again.
         tip = harness.poll(lambda: driver.hover_tooltip(app, main, 20, 20, timeout=5), 20, "the label's tooltip")
         assert tip == "Ошибка записи в порт COM5: линия не принимает данные.", tip

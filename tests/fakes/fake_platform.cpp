@@ -4,7 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 
 namespace fake {
 
@@ -47,6 +47,7 @@ class FakeNative : public Base {
 class FakeForm : public FakeNative<NativeForm> {
  public:
   using FakeNative::FakeNative;
+  std::unique_ptr<NativeWindow> app;  // the main form's taskbar window
   void showActive() override {
     r_->visible = true;
     activate();
@@ -114,6 +115,7 @@ class FakeCombo : public FakeNative<NativeComboBox> {
     else if (r_->selected > i) --r_->selected;
   }
   void setItemNote(int i, const std::string& note) override { r_->notes.at(size_t(i)) = note; }
+  std::string itemNote(int i) const override { return r_->notes.at(size_t(i)); }
   void onDropDown(std::function<void()> handler) override { r_->onDropDown = std::move(handler); }
   void setEmptyHint(const std::string& text) override { r_->emptyHint = text; }
 };
@@ -148,10 +150,10 @@ bool FakeClock::raiseTimerResolution() {
 }
 
 Color RecordingCanvas::resolve(Color c) const {
-  if (!c.isSystem()) return c;
-  switch (c.system) {
-    case kColorWindow: return Color::hex(0xFFFFFF);
-    case kColorBtnText: return Color::hex(0x000000);
+  if (!c.isRole()) return c;
+  switch (c.role) {
+    case Role::Field: return Color::hex(0xFFFFFF);
+    case Role::FaceText: return Color::hex(0x000000);
     default: return Color::hex(0xF0F0F0);
   }
 }
@@ -168,10 +170,14 @@ std::unique_ptr<NativeWindow> FakeToolkit::createAppWindow(const std::string& ca
   return remember(std::make_unique<FakeNative<NativeWindow>>(r), r);
 }
 
-void FakeToolkit::showAppWindow(NativeWindow&) { ++appShown; }
 
 std::unique_ptr<NativeForm> FakeToolkit::createForm(const FormOptions& o, NativeWindow* owner,
                                                     std::function<void()> onClose) {
+  std::unique_ptr<NativeWindow> app;
+  if (!owner) {
+    app = createAppWindow(o.caption, o.iconName);
+    ++appShown;
+  }
   records.push_back(std::make_unique<WindowRecord>());
   WindowRecord* r = records.back().get();
   r->kind = "form";
@@ -182,8 +188,9 @@ std::unique_ptr<NativeForm> FakeToolkit::createForm(const FormOptions& o, Native
   r->color = o.color;
   r->font = o.font;
   r->onClose = std::move(onClose);
-  r->parent = owner ? recordOf(*owner) : nullptr;
   auto f = std::make_unique<FakeForm>(r);
+  r->parent = recordOf(owner ? *owner : *app);
+  f->app = std::move(app);
   f->tk = this;
   return remember(std::move(f), r);
 }
@@ -247,6 +254,7 @@ std::unique_ptr<NativeWindow> FakeToolkit::createPaintBox(NativeWindow& parent,
 }
 
 std::unique_ptr<Bitmap> FakeToolkit::loadBitmap(const std::string& name) {
+  bitmapsLoaded.push_back(name);
   auto it = bitmaps.find(upper(name));
   if (it == bitmaps.end()) return nullptr;
   return std::make_unique<FakeBitmap>(it->second);
@@ -261,7 +269,15 @@ int FakeToolkit::startTimer(unsigned intervalMs, std::function<void()> onTick) {
   return id;
 }
 
+int FakeToolkit::whenIdle(std::function<void()> fn) {
+  if (!deferIdle) return Toolkit::whenIdle(std::move(fn));
+  int id = nextTimer_++;
+  idle_[id] = std::move(fn);
+  return id;
+}
+
 void FakeToolkit::stopTimer(int id) {
+  idle_.erase(id);
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
   note("timer stop " + std::to_string(it->second.interval));
@@ -342,6 +358,10 @@ void FakeToolkit::updateTimers() {
 
 void FakeToolkit::runFor(double ms) {
   int64_t end = clock_.nowUs() + int64_t(ms * 1000);
+  // The loop is free: work put off until then runs first.
+  std::map<int, std::function<void()>> idle;
+  idle.swap(idle_);
+  for (auto& entry : idle) entry.second();
   for (;;) {
     updateTimers();
     // Deliver the pending tick that fell due first.

@@ -126,9 +126,10 @@ class FakeToolkit : public Toolkit {
   explicit FakeToolkit(FakeClock& clock) : clock_(clock) {}
 
   Size screenSize() const override { return screen; }
-  std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption,
-                                                const std::string& icon) override;
-  void showAppWindow(NativeWindow& app) override;
+  // A window of kind "app": the Win32 toolkit's taskbar window, which a
+  // form without an owner gets as its owner, shown at once (appShown); for
+  // the tests, also a plain parent for controls.
+  std::unique_ptr<NativeWindow> createAppWindow(const std::string& caption, const std::string& icon);
   std::unique_ptr<NativeForm> createForm(const FormOptions& o, NativeWindow* owner,
                                          std::function<void()> onClose) override;
   std::unique_ptr<NativeWindow> createButton(NativeWindow& parent, const ControlOptions& o,
@@ -151,6 +152,8 @@ class FakeToolkit : public Toolkit {
   }
   int startTimer(unsigned intervalMs, std::function<void()> onTick) override;
   void stopTimer(int id) override;
+  // At once, as the default; with deferIdle, when the loop next runs.
+  int whenIdle(std::function<void()> fn) override;
   void runMessageLoop() override;
   void postQuit() override { quitPosted = true; }
 
@@ -182,7 +185,10 @@ class FakeToolkit : public Toolkit {
   Size screen{1024, 768};
   double displayScale = 1;  // what every window says it is shown at
   bool timersFail = false;  // startTimer gives 0, as when the system refuses
+  bool deferIdle = false;   // whenIdle waits for the loop, as on the systems
+  size_t idleWaiting() const { return idle_.size(); }
   std::map<std::string, Size> bitmaps;  // name (upper case) -> size
+  std::vector<std::string> bitmapsLoaded;  // every loadBitmap, in order
   std::vector<FakeSurface*> surfaces;   // every surface made, in order (not owned)
   bool quitPosted = false;
   int appShown = 0;
@@ -208,6 +214,7 @@ class FakeToolkit : public Toolkit {
 
  private:
   std::map<const NativeWindow*, WindowRecord*> byNative_;
+  std::map<int, std::function<void()>> idle_;  // by id, in the order asked
   struct TimerState {
     unsigned interval;
     int64_t nextUs;

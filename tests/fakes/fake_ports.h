@@ -15,25 +15,25 @@ class FakePortDescriptions : public el::PortDescriptions {
     ++reads;
     return descriptions;
   }
-  el::PortDescriptionList descriptions;  // port name, raw description
+  el::PortDescriptionList descriptions;
   int reads = 0;
 };
 
 class FakeDeviceWatch : public el::DeviceWatch {
  public:
-  void onChange(std::function<void(const el::DeviceChange&)> handler) override {
-    handler_ = std::move(handler);
-  }
+  void onChange(std::function<void()> handler) override { handler_ = std::move(handler); }
   bool watched() const { return static_cast<bool>(handler_); }
-  void announce(const el::DeviceChange& c) {
-    if (handler_) handler_(c);
+  // A notice of a port that came or went, or of changed devices: the
+  // program takes each alike.
+  void announce() {
+    if (handler_) handler_();
   }
-  void arrived(const std::string& port) { announce({el::DeviceChange::Kind::PortArrived, port}); }
-  void removed(const std::string& port) { announce({el::DeviceChange::Kind::PortRemoved, port}); }
-  void nodesChanged() { announce({el::DeviceChange::Kind::DevicesChanged, ""}); }
+  void arrived(const std::string&) { announce(); }
+  void removed(const std::string&) { announce(); }
+  void nodesChanged() { announce(); }
 
  private:
-  std::function<void(const el::DeviceChange&)> handler_;
+  std::function<void()> handler_;
 };
 
 }  // namespace fake

@@ -77,4 +77,12 @@ void FakeSerial::close() {
   dead_ = false;
 }
 
+std::optional<std::vector<std::string>> FakePortList::names() {
+  if (!values) return std::nullopt;
+  std::vector<std::string> out;
+  for (const std::string& data : *values)
+    if (!el::portNameFrom(data).empty()) out.push_back(el::portNameFrom(data));
+  return out;
+}
+
 }  // namespace fake

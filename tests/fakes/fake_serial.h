@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com_ports.h"
 #include "platform/serial_port.h"
 #include "tests/fakes/fake_platform.h"
 
@@ -42,9 +43,12 @@ class FakeSerial : public el::SerialPort {
   // process stopped, its buffer full): a write beyond them sends what
   // fits, waits its whole bound and times out. Unset: it takes everything.
   std::optional<size_t> room;
-  // Whether the system's ports are COM numbers (false as on Linux).
+  // Whether the system's ports are COM numbers, as on Windows; else any
+  // picked name opens as itself, as on Linux.
   bool comNumberNames = true;
-  bool comNumbers() const override { return comNumberNames; }
+  std::string portFor(const std::string& picked) const override {
+    return comNumberNames ? el::comPortFor(picked) : picked;
+  }
   // Makes bytes wait in the input buffer.
   void deliver(const std::string& bytes) { input += bytes; }
 
@@ -79,16 +83,18 @@ class FakeSerial : public el::SerialPort {
   bool dead_ = false;  // the device of the port held open went away
 };
 
-// The port list: nothing readable until values are set.
+// The port list of a system that lists its ports as registry values, as
+// Windows does: each text value's data goes through the cleaning rule.
+// Nothing readable until values are set.
 class FakePortList : public el::PortList {
  public:
-  std::optional<std::vector<el::RegistryValue>> entries() override { return values; }
-  // Adds a REG_SZ entry holding `data` as it is.
+  std::optional<std::vector<std::string>> names() override;
+  // Adds a text value holding `data` as it is.
   void add(const std::string& data) {
     if (!values) values.emplace();
-    values->push_back({"\\Device\\Serial" + std::to_string(values->size()), el::kRegSz, data});
+    values->push_back(data);
   }
-  std::optional<std::vector<el::RegistryValue>> values;
+  std::optional<std::vector<std::string>> values;
 };
 
 }  // namespace fake

@@ -14,7 +14,7 @@ SurfaceOp named(const char* op) {
 
 void FakeSurface::fillRect(const Rect& r, Color c) {
   ops.push_back({"fill", c, r});
-  uint32_t px = c.isSystem() ? 0xF0F0F0 : c.toHex();
+  uint32_t px = c.isRole() ? 0xF0F0F0 : c.toHex();
   for (int y = std::max(0, r.top); y < std::min(size_.height, r.top + r.height); ++y)
     for (int x = std::max(0, r.left); x < std::min(size_.width, r.left + r.width); ++x)
       pixels_[size_t(y) * size_.width + x] = px;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"

@@ -1,7 +1,8 @@
 // Fuzzes the cleaning of the port list's names, through SerialPort's
-// listPorts reading the entries from a fake port list.
+// listPorts reading the values from a fake port list.
 // The input is a sequence of values: a type byte (odd: REG_SZ, even: some
-// other type), a length byte, then that many data bytes.
+// other type, which the Windows list skips), a length byte, then that many
+// data bytes.
 // Properties: the names reported are, in the list's order, the REG_SZ data up
 // to the first zero byte with every byte below 32 removed, and only those
 // longer than 3 bytes; so no reported name holds a byte below 32.
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "elements/ComAsync.h"
-#include "elements/port_names.h"
+#include "serial/ComAsync.h"
+#include "platform/com_ports.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -21,25 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fake::FakeSerial device;
   static fake::FakePortList portList;
 
-  std::vector<RegistryValue> values;
+  std::vector<std::string> values;
   std::vector<std::string> expected;
   size_t i = 0;
   while (i < size) {
     uint8_t type = data[i++];
     size_t len = i < size ? data[i++] : 0;
     len = std::min(len, size - i);
-    RegistryValue v{"\\Device\\Serial" + std::to_string(values.size()),
-                    type & 1 ? kRegSz : static_cast<uint32_t>(type >> 1 & 7) * 2,
-                    std::string(reinterpret_cast<const char*>(data + i), len)};
+    std::string value(reinterpret_cast<const char*>(data + i), len);
     i += len;
-    if (v.type == kRegSz) {
-      std::string clean = v.data.substr(0, v.data.find('\0'));
-      clean.erase(std::remove_if(clean.begin(), clean.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 32; }),
-                  clean.end());
-      if (clean.size() > 3) expected.push_back(clean);
-    }
-    values.push_back(std::move(v));
+    if (!(type & 1)) continue;
+    std::string clean = value.substr(0, value.find('\0'));
+    clean.erase(std::remove_if(clean.begin(), clean.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 32; }),
+                clean.end());
+    CHECK(el::portNameFrom(value) == (clean.size() > 3 ? clean : std::string()));
+    if (clean.size() > 3) expected.push_back(clean);
+    values.push_back(std::move(value));
   }
   portList.values = values;
 
@@ -54,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : name) CHECK(static_cast<unsigned char>(c) >= 32);
   }
   CHECK(found == expected);
-  CHECK(el::portNamesFrom(values) == expected);
   return 0;
 }

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "elements/ComAsync.h"
 #include "elements/Memory.h"
-#include "elements/port_names.h"
+#include "serial/ComAsync.h"
+#include "platform/com_ports.h"
 #include "tests/fakes/fake_serial.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -61,14 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     shown = "COM1";
   }
-  CHECK(el::portToOpen(name) == shown);
+  CHECK(el::comPortFor(name) == shown);
 
   setEventsOn(true);
   Memory selected(Value::text(name));
   ComAsync port(device, portList, {});
   link(port.port, selected, &Memory::value);
   std::string failedPort = "(none)";
-  port.onFailure = [&](const PortFailure& f) { failedPort = f.port; };
+  port.onFailure.connect([&](const Value&) { failedPort = port.lastFailure().port; });
   device.log.clear();
   port.open();
   if (name.empty()) {

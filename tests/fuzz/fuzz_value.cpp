@@ -1,12 +1,10 @@
 // Fuzzes the data value conversions against a reference written here from
 // the rules, independently of value.cpp: text to integer (sign, digits up to
-// the first other character, 32-bit wrap), integer to text and back, truth
-// values, reals rounded to the nearest integer, and reals printed as the C
-// library's "%f" prints them.
+// the first other character, 32-bit wrap), integer to text and back, and
+// truth values.
 //
-// The first byte picks what the rest of the input is: a text, an integer
-// (4 bytes) or a real (8 bytes).
-#include <cmath>
+// The first byte picks what the rest of the input is: a text or an integer
+// (4 bytes).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,31 +38,6 @@ void checkInteger(int32_t n) {
   CHECK(v.toBool() == (n != 0));
 }
 
-void checkReal(double d) {
-  Value v = Value::real(d);
-  std::string text = v.toText();  // any real, NaN and infinities included, must convert
-  if (std::isnan(d)) {
-    CHECK(text == "nan");
-  } else {
-    // The C library's "%f", trimmed of trailing zeros and a bare point.
-    char expected[400];
-    std::snprintf(expected, sizeof expected, "%f", d);
-    std::string trimmed = expected;
-    if (trimmed.find('.') != std::string::npos) {
-      while (trimmed.back() == '0') trimmed.pop_back();
-      if (trimmed.back() == '.') trimmed.pop_back();
-    }
-    CHECK(text == trimmed);
-  }
-  int32_t n = v.toInt();
-  if (std::isnan(d)) {
-    CHECK(n == 0);
-  } else if (d >= -2147483648.0 && d <= 2147483647.0) {
-    CHECK(std::fabs(static_cast<double>(n) - d) <= 0.5);
-  }
-  CHECK(v.toBool());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t* rest = data + 1;
   size_t n = size - 1;
-  switch (data[0] % 3) {
+  switch (data[0] % 2) {
     case 0:
       checkText(std::string(reinterpret_cast<const char*>(rest), n));
       break;
@@ -80,12 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t i = 0;
       std::memcpy(&i, rest, n < sizeof i ? n : sizeof i);
       checkInteger(i);
-      break;
-    }
-    case 2: {
-      double d = 0;
-      std::memcpy(&d, rest, n < sizeof d ? n : sizeof d);
-      checkReal(d);
       break;
     }
   }

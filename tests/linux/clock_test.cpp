@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/linux/linux_services.h"
 
@@ -29,6 +35,57 @@ TEST(MonotonicClock, SleepsAtLeastAsLongAsAskedWithoutSpinning) {
     EXPECT_LT(cpuSeconds() - cpu, 0.01 + double(us) / 1e6 / 10) << "the thread spun";
   }
   EXPECT_EQ(clock.ticksPerSecond(), 1000000000);
+}
+
+int64_t sleptUs(lnx::MonotonicClock& clock, int64_t us) {
+  int64_t start = clock.ticks();
+  clock.sleep(us);
+  return (clock.ticks() - start) / 1000;
+}
+
+// The wake-up time is this second's nanoseconds plus the wait's: from the
+// middle of a second, 999,999 µs runs into the next one, and its
+// nanoseconds must carry into the seconds (a time with 1e9 or more
+// nanoseconds is refused at once, and the sleep would come back early).
+TEST(MonotonicClock, ASleepThatRunsIntoTheNextSecondIsNeitherShortNorLong) {
+  lnx::MonotonicClock clock;
+  for (int run = 0; run < 2; ++run) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_nsec < 500000000) {  // to the middle of the second, so the carry is certain
+      timespec half{0, 500000000 - now.tv_nsec};
+      nanosleep(&half, nullptr);
+    }
+    int64_t slept = sleptUs(clock, 999999);
+    EXPECT_GE(slept, 999999);
+    EXPECT_LT(slept, 999999 + 100000);
+  }
+}
+
+// A signal cuts the system's sleep short; the clock sleeps on to the time it
+// was asked for, and no longer: the rest is not slept again from the signal.
+std::atomic<int> signalsSeen{0};
+void countSignal(int) { ++signalsSeen; }
+
+TEST(MonotonicClock, ASignalInTheMiddleNeitherShortensNorStretchesTheSleep) {
+  struct sigaction counting {}, before {};
+  counting.sa_handler = countSignal;  // no SA_RESTART: the sleep is interrupted
+  sigemptyset(&counting.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR2, &counting, &before), 0);
+  lnx::MonotonicClock clock;
+  pthread_t sleeper = pthread_self();
+  signalsSeen = 0;
+  std::thread interrupter([sleeper] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    pthread_kill(sleeper, SIGUSR2);
+  });
+  int64_t slept = sleptUs(clock, 200000);
+  interrupter.join();
+  sigaction(SIGUSR2, &before, nullptr);
+  EXPECT_EQ(signalsSeen, 1);
+  EXPECT_GE(slept, 200000);
+  // Sleeping the whole time again from the signal would end near 350 ms.
+  EXPECT_LT(slept, 200000 + 100000);
 }
 
 TEST(MonotonicClock, SleepRunsNothingOfTheLoop) {

@@ -61,10 +61,10 @@ TEST(PixelCanvas, FillsClipToTheImageAndSystemColoursResolve) {
   lnx::PixelCanvas canvas(img.surface());
   canvas.fillRect({-5, 2, 7, 9}, Color::hex(kInk));
   EXPECT_EQ(img.inked(), (std::set<std::pair<int, int>>{{0, 2}, {1, 2}}));
-  canvas.setPixel(3, 0, Color::sys(el::kColorBtnFace));
+  canvas.setPixel(3, 0, Color::of(el::Role::Face));
   canvas.setPixel(4, 0, Color::hex(kInk));  // outside: nothing
-  EXPECT_EQ(img.at(3, 0), lnx::systemColor(el::kColorBtnFace).toHex());
-  EXPECT_EQ(canvas.resolve(Color::sys(el::kColorWindow)), Color::hex(0xFFFFFF));
+  EXPECT_EQ(img.at(3, 0), lnx::systemColor(el::Role::Face).toHex());
+  EXPECT_EQ(canvas.resolve(Color::of(el::Role::Field)), Color::hex(0xFFFFFF));
 }
 
 TEST(PixelCanvas, SmoothScalingAveragesWhatNearestPicks) {

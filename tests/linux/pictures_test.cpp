@@ -2,6 +2,7 @@
 // picture and icon: the table answers the names of the Windows resource
 // script with the committed files' bytes, and BMP and ICO images come out
 // the right way up with their colours and transparency.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -99,17 +100,28 @@ TEST(Pictures, TheCommittedPictureAndIcon) {
   EXPECT_EQ(p.pixels[size_t(199) * 224], 0xFF000000u | first);
   for (uint32_t v : p.pixels) ASSERT_EQ(v >> 24, 0xFFu);
 
-  // The icon's bitmap images, smallest first; its PNG images (32 px and up)
-  // are for the systems that read them and are left out here.
+  // Every image of the icon, smallest first: the bitmaps (16, 20 and the
+  // classic 24) and the PNGs that carry the large sizes a scaled title bar
+  // and the desktop take.
   std::vector<lnx::Picture> icons = lnx::decodeIcoImages(fileBytes("icon0.ico"));
-  ASSERT_EQ(icons.size(), 3u);
-  const int sizes[] = {16, 20, 24};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(icons[size_t(i)].width, sizes[i]) << "smallest first";
-    EXPECT_EQ(icons[size_t(i)].height, sizes[i]);
+  const std::vector<int> sizes{16, 20, 24, 32, 40, 48, 64, 256};
+  std::vector<int> widths, heights;
+  for (const lnx::Picture& i : icons) {
+    widths.push_back(i.width);
+    heights.push_back(i.height);
   }
+  EXPECT_EQ(widths, sizes);
+  EXPECT_EQ(heights, sizes);
+  ASSERT_EQ(icons.size(), sizes.size());
   for (uint32_t v : icons[2].pixels) ASSERT_EQ(v >> 24, 0xFFu) << "the classic image's all-zero mask leaves it opaque";
-  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons[2].pixels) << "the largest";
+  // The PNGs keep their own alpha: clear round the dial, solid in its middle.
+  for (size_t i = 3; i < icons.size(); ++i) {
+    const lnx::Picture& p = icons[i];
+    EXPECT_EQ(p.pixels.front() >> 24, 0u) << p.width;
+    EXPECT_EQ(p.pixels.back() >> 24, 0u) << p.width;
+    EXPECT_EQ(p.pixels[size_t(p.height / 2) * p.width + p.width / 2] >> 24, 0xFFu) << p.width;
+  }
+  EXPECT_EQ(lnx::decodeIco(fileBytes("icon0.ico")).pixels, icons.back().pixels) << "the largest";
 }
 
 TEST(Pictures, AnIconIsShownFromTheSmallestImageNoSmallerThanItsPlace) {
@@ -137,6 +149,62 @@ TEST(Pictures, AnIconsMaskMakesPixelsTransparent) {
   ASSERT_EQ(p.width, 2);
   ASSERT_EQ(p.height, 1);
   EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0xFF030201, 0}));
+}
+
+// A PNG file of w x 1 pixels, RGBA or RGB bytes as given, written by GTK's
+// own saver.
+std::string png(int w, bool alpha, const std::vector<uint8_t>& bytes) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, w, 1);
+  std::copy(bytes.begin(), bytes.end(), gdk_pixbuf_get_pixels(pb));
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pb, &buffer, &size, "png", nullptr, nullptr));
+  std::string file(buffer, size);
+  g_free(buffer);
+  g_object_unref(pb);
+  return file;
+}
+
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += char(v >> (8 * i));
+  return s;
+}
+
+// An .ico file of these images, each entry naming its width.
+std::string ico(const std::vector<std::pair<int, std::string>>& images) {
+  std::string head = le(0, 2) + le(1, 2) + le(uint32_t(images.size()), 2), body;
+  uint32_t offset = 6 + 16 * uint32_t(images.size());
+  for (const auto& [width, bytes] : images) {
+    head += std::string(1, char(width)) + std::string("\x01\x00\x00", 3) + le(1, 2) + le(32, 2) +
+            le(uint32_t(bytes.size()), 4) + le(offset + uint32_t(body.size()), 4);
+    body += bytes;
+  }
+  return head + body;
+}
+
+TEST(Pictures, AnIconsPngImagesKeepTheirColoursAndAlphaBesideItsBitmaps) {
+  // A 2 x 1 bitmap image (24 bits, nothing masked) after a 3 x 1 and a
+  // 4 x 1 PNG: sorted by size, each with its own colours in its own place.
+  std::string dib = le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) + std::string(24, '\0') +
+                    std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string(4, '\0');
+  std::string rgba = png(3, true, {0x10, 0x20, 0x30, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
+  std::string rgb = png(4, false, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC});
+  std::vector<lnx::Picture> images = lnx::decodeIcoImages(ico({{4, rgb}, {3, rgba}, {2, dib}}));
+  ASSERT_EQ(images.size(), 3u);
+  EXPECT_EQ(images[0].pixels, (std::vector<uint32_t>{0xFF030201, 0xFF060504}));
+  EXPECT_EQ(images[1].pixels, (std::vector<uint32_t>{0x80102030, 0x00FF0000, 0xFF0000FF}));
+  EXPECT_EQ(images[2].pixels, (std::vector<uint32_t>{0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC}));
+
+  // A damaged PNG is left out; the images beside it stay.
+  std::string cut = rgba.substr(0, rgba.size() / 2);
+  std::string bad = rgba;
+  bad[rgba.size() - 20] ^= 0x5A;  // inside the pixel data: its checksum fails
+  for (const std::string& damaged : {cut, bad}) {
+    std::vector<lnx::Picture> left = lnx::decodeIcoImages(ico({{3, damaged}, {2, dib}}));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].width, 2);
+  }
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "elements/port_names.h"
-#include "elements/text1251.h"
-#include "platform/linux/linux_text.h"
+#include "serial/port_names.h"
+#include "platform/text1251.h"
 #include "platform/linux/device_options.h"
 #include "platform/linux/linux_ports.h"
 #include "platform/linux/linux_serial.h"
@@ -100,11 +99,8 @@ TEST_F(FakeTree, ExtraPathsComeFirstAndAByIdLinkIsItsDevice) {
   EXPECT_EQ(namesOf(*ports), expected);
   EXPECT_EQ(directory.pathOf("ghost7"), "/nowhere/ghost7");
   EXPECT_EQ(directory.pathOf(tmp / "ttyUSB3"), tmp / "ttyUSB3");
-  // The program reads the list as registry-like entries through its one
-  // cleaning rule: every name survives it as it is.
-  auto entries = lnx::makeLinuxPortList(directory)->entries();
-  ASSERT_TRUE(entries.has_value());
-  EXPECT_EQ(el::portNamesFrom(*entries), expected);
+  // The program reads the names as they are.
+  EXPECT_EQ(lnx::makeLinuxPortList(directory)->names(), expected);
 }
 
 TEST_F(FakeTree, OnlyListedNamesLeadToAPath) {
@@ -120,18 +116,16 @@ TEST_F(FakeTree, DescriptionsComeFromByIdLinksAndExtraPaths) {
   mkdir((roots.dev + "/serial/by-id").c_str(), 0755);
   ASSERT_EQ(symlink("../../ttyUSB0", (roots.dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").c_str()), 0);
   PortDirectory directory({"/nowhere/ghost7"}, roots);
-  el::PortDescriptionList expected{{"ghost7", "/nowhere/ghost7"},
-                                   {"ttyUSB0", "FTDI FT232R USB UART A50285BI"}};  // in the list's order
+  el::PortDescriptionList expected{{"ghost7", "/nowhere/ghost7", "", ""},
+                                   {"ttyUSB0", "FTDI FT232R USB UART A50285BI", "", ""}};  // in the list's order
   EXPECT_EQ(lnx::makeLinuxPortDescriptions(directory)->describe(), expected);
 }
 
 TEST(PortList, AnUnreadableDeviceFolderGivesNoListUnlessThereAreExtras) {
   lnx::DeviceRoots nowhere{"/nowhere/dev", "/nowhere/sys"};
-  EXPECT_EQ(lnx::makeLinuxPortList(PortDirectory({}, nowhere))->entries(), std::nullopt);
+  EXPECT_EQ(lnx::makeLinuxPortList(PortDirectory({}, nowhere))->names(), std::nullopt);
   PortDirectory withExtra({"/nowhere/ghost7"}, nowhere);
-  auto entries = lnx::makeLinuxPortList(withExtra)->entries();
-  ASSERT_TRUE(entries.has_value());
-  EXPECT_EQ(el::portNamesFrom(*entries), Names{"ghost7"});
+  EXPECT_EQ(lnx::makeLinuxPortList(withExtra)->names(), Names{"ghost7"});
   EXPECT_TRUE(lnx::makeLinuxPortDescriptions(PortDirectory({}, nowhere))->describe().empty());
 }
 
@@ -189,11 +183,11 @@ TEST(Descriptions, FromUdevProperties) {
       {{{"product", "CP2102 USB to UART Bridge Controller"}, {"idVendor", "10c4"}, {"idProduct", "ea60"}},
        "CP2102 USB to UART Bridge Controller (USB 10C4:EA60)"},
       {{{"ID_SERIAL", "Prolific_USB-Serial_Controller"}}, "Prolific USB-Serial Controller"},
-      {{{"ID_VENDOR_ID", "067b"}, {"ID_MODEL_ID", "2303"}}, "USB 067B:2303"},
+      {{{"ID_VENDOR_ID", "067b"}, {"ID_MODEL_ID", "2303"}}, "(USB 067B:2303)"},
       {{{"ID_VENDOR_ID", "067b"}}, ""},
       {{{"DEVNAME", "/dev/ttyS0"}}, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(lnx::describeDevice(c.props), c.text);
+  for (const Case& c : cases) EXPECT_EQ(el::describePort(lnx::describeDevice(c.props)), c.text);
 }
 
 TEST(Descriptions, FromByIdLinkNames) {
@@ -206,10 +200,11 @@ TEST(Descriptions, FromByIdLinkNames) {
 }
 
 TEST(Descriptions, ShownAsCleanWindows1251OfBoundedLength) {
-  EXPECT_EQ(lnx::descriptionText("  Адаптер\tUSB\n  "), el::w1251("Адаптер USB"));
-  EXPECT_EQ(lnx::descriptionText("Serial✓ 中文"), "Serial? ??");
-  std::string longText = lnx::descriptionText(std::string(300, 'x'));
-  EXPECT_EQ(longText.size(), lnx::kMaxDescription);
+  auto shown = [](const std::string& utf8) { return el::describePort({"ttyUSB0", el::w1251(utf8), "", ""}); };
+  EXPECT_EQ(shown("  Адаптер\tUSB\n  "), el::w1251("Адаптер USB"));
+  EXPECT_EQ(shown("Serial✓ 中文"), "Serial? ??");
+  std::string longText = shown(std::string(300, 'x'));
+  EXPECT_EQ(longText.size(), el::kDescriptionLength);
   EXPECT_EQ(longText.substr(longText.size() - 3), "...");
 }
 
@@ -224,20 +219,12 @@ TEST(Text1251, BadUtf8BecomesQuestionMarks) {
       {"\xe2\x82" "AB", "??AB"},
       {"€", "\x88"},
   };
-  for (const auto& c : cases) EXPECT_EQ(lnx::cp1251(c.utf8), c.cp1251) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(el::w1251(c.utf8), c.cp1251) << c.utf8;
 }
 
 TEST(DeviceChanges, NoticesAsTheProgramTakesThem) {
-  using Kind = el::DeviceChange::Kind;
-  auto is = [](const std::optional<el::DeviceChange>& c, Kind kind, const std::string& port) {
-    return c && c->kind == kind && c->port == port;
-  };
-  EXPECT_TRUE(is(lnx::changeFrom("add", "ttyUSB0"), Kind::PortArrived, "ttyUSB0"));
-  EXPECT_TRUE(is(lnx::changeFrom("remove", "ttyACM1"), Kind::PortRemoved, "ttyACM1"));
-  EXPECT_TRUE(is(lnx::changeFrom("change", "ttyS0"), Kind::DevicesChanged, ""));
-  EXPECT_TRUE(is(lnx::changeFrom("move", "ttyUSB1"), Kind::DevicesChanged, ""));
-  EXPECT_EQ(lnx::changeFrom("bind", "ttyUSB0"), std::nullopt);
-  EXPECT_EQ(lnx::changeFrom("", ""), std::nullopt);
+  for (const char* action : {"add", "remove", "change", "move"}) EXPECT_TRUE(lnx::changesPorts(action)) << action;
+  for (const char* action : {"bind", "unbind", ""}) EXPECT_FALSE(lnx::changesPorts(action)) << action;
 }
 
 // A notice the kernel sends when told to (writing an action to a device's
@@ -247,18 +234,14 @@ TEST(DeviceChanges, NoticesAsTheProgramTakesThem) {
 TEST(DeviceChanges, AKernelNoticeReachesTheHandler) {
   auto watch = lnx::makeLinuxDeviceWatch();
   if (watch->fd() < 0) GTEST_SKIP() << "no udev monitor on this system";
-  std::vector<el::DeviceChange> seen;
-  watch->onChange([&](const el::DeviceChange& c) { seen.push_back(c); });
+  int seen = 0;
+  watch->onChange([&] { ++seen; });
   watch->dispatch();  // nothing waiting: returns at once
-  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(seen, 0);
   std::ofstream trigger("/sys/class/tty/ptmx/uevent");
   if (!(trigger << "change" << std::flush)) GTEST_SKIP() << "cannot send a device notice (needs root)";
   // Other devices' notices may come too; this one must be among them.
-  auto ours = [&] {
-    for (const el::DeviceChange& c : seen)
-      if (c.kind == el::DeviceChange::Kind::DevicesChanged) return true;
-    return false;
-  };
+  auto ours = [&] { return seen > 0; };
   pollfd p{watch->fd(), POLLIN, 0};
   for (int i = 0; i < 50 && !ours() && poll(&p, 1, 100) >= 0; ++i) watch->dispatch();
   EXPECT_TRUE(ours()) << "no notice within five seconds";

@@ -23,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/linux/linux_serial.h"
 #include "tests/linux_serial/pty_pair.h"
 
@@ -281,6 +281,26 @@ TEST_F(PairTest, OpeningAPortLetsThePreviousOneGo) {
   EXPECT_EQ(b->open("pairA", kProgramLine), status(SerialError::InUse, EBUSY));  // a holds it
   EXPECT_EQ(a->open("pairB", kProgramLine), SerialStatus{});  // b let it go, even failing
   EXPECT_EQ(b->open("pairA", kProgramLine), SerialStatus{});  // and so did a
+}
+
+// The port only looks names up among its own list's, so "COM" is an
+// ordinary start of a device name, and a listed path is a name like any
+// other.
+TEST(PortName, EveryPickedNameOpensAsItself) {
+  lnx::PortDirectory directory({});
+  auto port = lnx::makeLinuxSerialPort(directory);
+  struct Case {
+    std::string picked, opened;
+  } cases[] = {
+      {"COMX", "COMX"},
+      {"com3", "com3"},
+      {"COM0005", "COM0005"},
+      {"ttyUSB0", "ttyUSB0"},
+      {"/tmp/ttyUSB0", "/tmp/ttyUSB0"},
+      {"COM3\\..\\x", "COM3\\..\\x"},
+      {el::w1251("порт с пробелом"), el::w1251("порт с пробелом")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(port->portFor(c.picked), c.opened) << c.picked;
 }
 
 // Ports that cannot be opened, each with a clear reason and Russian words.

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/ComAsync.h"
-#include "serial/line_settings.h"
+#include "serial/ComAsync.h"
 #include "tests/fakes/fake_serial.h"
 
 using namespace el;
 using fake::FakeSerial;
 using Call = FakeSerial::Call;
 using Log = std::vector<std::string>;
-using serial::lineSettings;
 
 namespace {
 
@@ -29,8 +27,8 @@ class ComAsyncTest : public ::testing::Test {
     port.port.connect([this] { return selected; });
     port.onRead.connect([this](const Value& v) { reads.push_back(v); });
     port.onPortFound.connect([this](const Value& v) { found.push_back(v.toText()); });
-    port.onFailure = [this](const PortFailure& f) { failures.push_back(f); };
-    port.onOpened = [this] { ++opened; };
+    port.onFailure.connect([this](const Value&) { failures.push_back(port.lastFailure()); });
+    port.onOpened.connect([this](const Value&) { ++opened; });
   }
   ~ComAsyncTest() override { setEventsOn(false); }
 
@@ -42,7 +40,7 @@ class ComAsyncTest : public ::testing::Test {
   fake::FakeClock clock;
   FakeSerial device{&clock};
   fake::FakePortList portList;
-  ComAsync port{device, portList, lineSettings()};
+  ComAsync port{device, portList, LineSettings{}};
   Value selected = Value::text("COM3");
   std::vector<Value> reads;
   std::vector<std::string> found;
@@ -150,10 +148,16 @@ TEST_F(ComAsyncTest, ThePortNameComesThroughTheDataPointNothingPickedOpensNothin
 
   FakeSerial dev;
   dev.addPort("COM1");
-  ComAsync unlinked(dev, portList, lineSettings());
+  ComAsync unlinked(dev, portList, LineSettings{});
   unlinked.open();
   EXPECT_EQ(dev.openName, "COM1");
   EXPECT_TRUE(unlinked.isOpen());
+  // Also where ports are not COM numbers.
+  unlinked.close();
+  dev.comNumberNames = false;
+  dev.openName.clear();
+  unlinked.open();
+  EXPECT_EQ(dev.openName, "COM1");
 }
 
 TEST_F(ComAsyncTest, OnAClosedPortEveryOperationButOpenDoesNothing) {
@@ -204,7 +208,7 @@ TEST_F(ComAsyncTest, AWriteIsWaitedForTwiceItsTimeOnTheLinePlusASecond) {
       {"slow", 300, 8, Parity::None, StopBits::One, 325, 22668},
   };
   for (const Case& c : cases) {
-    LineSettings ls = lineSettings();
+    LineSettings ls = LineSettings{};
     ls.baudRate = c.baud;
     ls.dataBits = c.dataBits;
     ls.parity = c.parity;
@@ -459,9 +463,9 @@ class ShortWrites : public FakeSerial {
 TEST_F(ComAsyncTest, AWriteThatEndedEarlyCountsAsTimedOut) {
   ShortWrites dev;
   dev.addPort("COM1");
-  ComAsync p(dev, portList, lineSettings());
+  ComAsync p(dev, portList, LineSettings{});
   std::vector<PortFailure> seen;
-  p.onFailure = [&](const PortFailure& f) { seen.push_back(f); };
+  p.onFailure.connect([&](const Value&) { seen.push_back(p.lastFailure()); });
   p.open();
   p.write(Value::text(std::string(325, '\0')));
   ASSERT_EQ(seen.size(), 1u);
@@ -483,7 +487,7 @@ TEST_F(ComAsyncTest, ListsThePortsInTheListsOrderAndNothingWhenItCannotBeRead) {
 
 TEST_F(ComAsyncTest, DestroyingAnOpenPortClosesIt) {
   {
-    ComAsync p(device, portList, lineSettings());
+    ComAsync p(device, portList, LineSettings{});
     p.open();
     ASSERT_TRUE(device.isOpen());
   }

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/AnalogGauge.h"
 #include "elements/Panel.h"
-#include "elements/dial_geometry.h"
+#include "gauge/AnalogGauge.h"
+#include "gauge/dial_geometry.h"
 #include "gauge/gauge_panel_schema.h"
-#include "elements/reduce.h"
+#include "gauge/reduce.h"
 #include "tests/fakes/fake_platform.h"
-#include "tests/fakes/schema_rig.h"
 #include "tests/fakes/fake_serial.h"
+#include "tests/fakes/schema_rig.h"
 
 using namespace el;
 using fake::FakeSurface;
@@ -314,7 +314,7 @@ TEST_F(GaugeFixture, DrawsTheBackgroundOnceThenNeedleAndPivotInOrder) {
   EXPECT_EQ(ops[0].rect, (Rect{0, 0, 552, 396}));
   EXPECT_EQ(ops[0].color, Color::hex(0xFFFBF0));
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(ops[i].color, Color::sys(kColorBtnText));
+    EXPECT_EQ(ops[i].color, Color::of(Role::FaceText));
     EXPECT_EQ(std::min(ops[i].rect.width, ops[i].rect.height), 4);
   }
 
@@ -365,7 +365,7 @@ TEST_F(GaugeFixture, DrawsTheBackgroundOnceThenNeedleAndPivotInOrder) {
     EXPECT_NEAR(angleOf(g4, dot.points[0]), 40 + 20 * v, 1e-9);
     EXPECT_NEAR(radiusOf(g4, dot.points[0]), 345, 1e-9);
     EXPECT_EQ(dot.radius, 4);
-    EXPECT_EQ(dot.color, Color::sys(kColorBtnFace));
+    EXPECT_EQ(dot.color, Color::of(Role::Face));
     EXPECT_EQ(dot.rim, Color::hex(0));
     const SurfaceOp& num = ops[47 + v];
     EXPECT_EQ(num.text, std::to_string(v));

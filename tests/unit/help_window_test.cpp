@@ -10,7 +10,7 @@
 #include "app/main_schema.h"
 #include "app/program.h"
 #include "elements/Image.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "help/help_window_schema.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/schema_rig.h"
 
 using fake::SchemaRig;

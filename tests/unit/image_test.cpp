@@ -35,7 +35,7 @@ TEST_F(ImageFixture, PaintsBothBandsInItsColourThenThePicture) {
 }
 
 TEST_F(ImageFixture, WithoutAPictureTheWholeBoxShowsItsColour) {
-  Color face = Color::sys(kColorBtnFace);
+  Color face = Color::of(Role::Face);
   for (auto [name, size] : {std::pair{std::string("EMPTY"), Size{0, 0}},
                             std::pair{std::string("MISSING"), Size{-1, -1}}}) {
     fake::RecordingCanvas c = paintImage(name, size, face);
@@ -43,5 +43,22 @@ TEST_F(ImageFixture, WithoutAPictureTheWholeBoxShowsItsColour) {
     EXPECT_EQ(c.ops[0].op, "fill") << name;
     EXPECT_EQ(c.ops[0].rect, (Rect{0, 0, 100, 100})) << name;
     EXPECT_EQ(c.ops[0].color, face) << name;
+  }
+}
+
+// The resource is decoded when the box first paints, once, found or not: a
+// hidden window's picture costs nothing at start-up.
+TEST_F(ImageFixture, ThePictureIsLoadedAtTheFirstPaintingAndOnlyThen) {
+  for (auto [name, size] : {std::pair{std::string("WIDE"), Size{200, 60}},
+                            std::pair{std::string("MISSING"), Size{-1, -1}}}) {
+    ui.bitmapsLoaded.clear();
+    if (size.width >= 0) ui.bitmaps[name] = size;
+    Image img(ui, *form, {{5, 6, 100, 100}, name, Color::hex(0x008080)});
+    EXPECT_TRUE(ui.bitmapsLoaded.empty()) << name;
+    fake::RecordingCanvas first = ui.paint(ui.windows().back());
+    fake::RecordingCanvas second = ui.paint(ui.windows().back());
+    EXPECT_EQ(ui.bitmapsLoaded, std::vector<std::string>{name});
+    EXPECT_EQ(first.ops.size(), second.ops.size()) << name;
+    EXPECT_EQ(second.ops.back().op, size.width > 0 ? "bitmap" : "fill") << name;
   }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "help/help_window_schema.h"
 #include "tests/fakes/schema_rig.h"
 

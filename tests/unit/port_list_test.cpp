@@ -133,7 +133,7 @@ TEST_F(PortListTest, AListThatCannotBeReadKeepsTheCurrentOneAnEmptyOneLeavesTheS
 
 TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   rig.ports({"COM1", "COM3"});
-  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340 (USB 1A86:7523)"},
+  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340", "1A86", "7523"},
                                    {"COM1", "Communications Port"}};
   auto& s = start();
   EXPECT_EQ(items(), (std::vector<std::string>{"COM1", "COM3"}));  // bare names: what opening reads
@@ -153,7 +153,7 @@ TEST_F(PortListTest, DescriptionsShowBesideTheNamesAndAsThePortBoxTooltip) {
   auto* label = rig.ui.recordOf(s.PortLabel.native());
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));
   EXPECT_EQ(label->tooltip, combo->tooltip);
-  rig.descriptions.descriptions[0].second = "USB-SERIAL CH341";
+  rig.descriptions.descriptions[0] = {"COM3", "USB-SERIAL CH341"};
   rig.ui.dropDown(combo);
   EXPECT_EQ(combo->notes[1], "USB-SERIAL CH341");
   EXPECT_EQ(combo->tooltip, w1251("Не удалось открыть порт COM3: порт занят другой программой."));
@@ -184,4 +184,47 @@ TEST_F(PortListTest, HundredsOfPortsAndRepeatedNamesComeThroughOnceEach) {
   rig.ui.dropDown(combo);
   EXPECT_EQ(items(), names);
   EXPECT_EQ(opens(), 0);
+}
+
+// Where the loop runs idle work after the window has painted (the systems),
+// the start-up read of the descriptions waits for it; the names do not.
+TEST_F(PortListTest, TheStartUpDescriptionsComeOnceTheLoopIsFreeTheNamesAtOnce) {
+  rig.ui.deferIdle = true;
+  rig.ports({"COM1", "COM3"});
+  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340 (USB 1A86:7523)"},
+                                   {"COM1", "Communications Port"}};
+  start();
+  EXPECT_EQ(items(), (std::vector<std::string>{"COM1", "COM3"}));
+  EXPECT_EQ(combo->text, "COM1");
+  EXPECT_EQ(rig.descriptions.reads, 0);
+  EXPECT_TRUE(combo->tooltip.empty());
+  rig.ui.runFor(1);
+  EXPECT_EQ(rig.descriptions.reads, 1);
+  EXPECT_EQ(combo->notes,
+            (std::vector<std::string>{"Communications Port", "USB-SERIAL CH340 (USB 1A86:7523)"}));
+  EXPECT_EQ(combo->tooltip, "Communications Port");
+  EXPECT_EQ(opens(), 0);
+}
+
+// A user quicker than the loop: the list opened, a port picked and a search
+// started before the put-off read are what they are after it, and the read
+// when it comes changes nothing of it.
+TEST_F(PortListTest, ClicksBeforeThePutOffReadAreHandledAsAfterIt) {
+  rig.ui.deferIdle = true;
+  rig.ports({"COM1", "COM3"});
+  rig.descriptions.descriptions = {{"COM3", "USB-SERIAL CH340 (USB 1A86:7523)"}};
+  auto& s = start();
+  rig.ui.dropDown(combo);
+  EXPECT_EQ(combo->notes, (std::vector<std::string>{"", "USB-SERIAL CH340 (USB 1A86:7523)"}));
+  rig.ui.pick(combo, 1);
+  EXPECT_EQ(combo->tooltip, "USB-SERIAL CH340 (USB 1A86:7523)");
+  rig.click("Искать TX");
+  EXPECT_EQ(rig.line.openName, "COM3");
+  rig.ui.runFor(801);
+  EXPECT_EQ(items(), (std::vector<std::string>{"COM1", "COM3"}));
+  EXPECT_EQ(combo->selected, 1);
+  EXPECT_EQ(combo->tooltip, "USB-SERIAL CH340 (USB 1A86:7523)");
+  EXPECT_EQ(opens(), 1);
+  EXPECT_EQ(rig.line.bytesWritten.size(), 1u);
+  EXPECT_TRUE(s.TxTimer.running());
 }

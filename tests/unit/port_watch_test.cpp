@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/PortWatch.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
+#include "serial/DeviceNotices.h"
+#include "serial/PortWatch.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
@@ -24,6 +25,7 @@ class PortWatchTest : public ::testing::Test {
       listedAtMs.push_back(clock.nowMs());
     });
     watch->onChange.connect([this](const Value&) { changes.push_back(clock.nowMs()); });
+    link(notices->onNotice, *watch, &PortWatch::noticed);
   }
   ~PortWatchTest() override { setEventsOn(false); }
 
@@ -37,8 +39,9 @@ class PortWatchTest : public ::testing::Test {
   fake::FakePortList portList;
   fake::FakePortDescriptions descriptions;
   fake::FakeDeviceWatch devices;
-  std::unique_ptr<PortWatch> watch =
-      std::make_unique<PortWatch>(ui, portList, descriptions, devices);
+  std::unique_ptr<PortWatch> watch = std::make_unique<PortWatch>(ui, portList, descriptions);
+  // The system's notices, linked to the watch as the main schema links them.
+  std::unique_ptr<DeviceNotices> notices = std::make_unique<DeviceNotices>(devices);
   std::vector<std::string> lists;
   std::vector<double> listedAtMs;
   std::vector<double> changes;
@@ -47,15 +50,9 @@ class PortWatchTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(PortWatchTest, ARefreshListsTheCleanedNamesInOrderWithTheirDescriptions) {
-  portList.values = std::vector<RegistryValue>{
-      {"\\Device\\Serial0", kRegSz, "COM1"},
-      {"\\Device\\VCP0", kRegSz, "COM3\r\n"},
-      {"\\Device\\X", 4, "COM9"},  // not text: not a port
-      {"\\Device\\com0com10", kRegSz, "CNCA0"},
-      {"\\Device\\VCP1", kRegSz, "COM3"},
-  };
+  portList.values = std::vector<std::string>{"COM1", "COM3\r\n", "CNCA0", "COM3"};
   descriptions.descriptions = {
-      {"com3", "USB-SERIAL CH340 (USB 1A86:7523)"},  // letter case does not matter
+      {"com3", "USB-SERIAL CH340", "1A86", "7523"},  // letter case does not matter
       {"CNCA0", "  \t "},                             // blank: no description
       {"COM12", "a port not listed"},
   };
@@ -63,6 +60,19 @@ TEST_F(PortWatchTest, ARefreshListsTheCleanedNamesInOrderWithTheirDescriptions) 
   EXPECT_EQ(lists, (std::vector<std::string>{
                        "COM1\nCOM3\tUSB-SERIAL CH340 (USB 1A86:7523)\nCNCA0\nCOM3\tUSB-SERIAL CH340 (USB 1A86:7523)"}));
   EXPECT_TRUE(changes.empty());  // asked, not noticed
+}
+
+// The system may describe a port twice (two device entries, the name in
+// another case): the first in its order is the port's, the later ones
+// neither replace it nor add to it.
+TEST_F(PortWatchTest, TheFirstDescriptionInTheSystemsOrderCounts) {
+  ports({"COM3", "COM4"});
+  descriptions.descriptions = {
+      {"COM4", "first of COM4"}, {"com3", "first of COM3"}, {"COM3", "second of COM3"},
+      {"COM4", "second of COM4"},
+  };
+  watch->refresh();
+  EXPECT_EQ(lists, (std::vector<std::string>{"COM3\tfirst of COM3\nCOM4\tfirst of COM4"}));
 }
 
 TEST_F(PortWatchTest, DescriptionsThatAreLongOrNotTextStayOnTheirLine) {
@@ -136,10 +146,28 @@ TEST_F(PortWatchTest, GoingAwayStopsWatchingAndWaiting) {
   EXPECT_TRUE(devices.watched());
   devices.nodesChanged();
   EXPECT_EQ(ui.runningTimers(), 1);
+  notices.reset();  // in the schema's order: made after the watch, gone before it
   watch.reset();
   EXPECT_FALSE(devices.watched());
   EXPECT_EQ(ui.runningTimers(), 0);
   devices.nodesChanged();  // nobody listens: no harm
   ui.runFor(1000);
   EXPECT_TRUE(lists.empty());
+}
+
+TEST_F(PortWatchTest, AReadPutOffUntilTheLoopIsFreeComesOnceAndNeverAfterTheWatchIsGone) {
+  ui.deferIdle = true;
+  ports({"COM1"});
+  watch->refreshWhenIdle();
+  EXPECT_TRUE(lists.empty());
+  ui.runFor(1);
+  EXPECT_EQ(lists, std::vector<std::string>{"COM1"});
+  ui.runFor(1000);
+  EXPECT_EQ(lists.size(), 1u);
+
+  watch->refreshWhenIdle();
+  watch.reset();
+  ui.runFor(1);  // the watch is gone: nothing is read, nothing fires
+  EXPECT_EQ(descriptions.reads, 1);
+  EXPECT_EQ(lists.size(), 1u);
 }

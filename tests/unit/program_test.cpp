@@ -8,7 +8,7 @@
 #include "app/main_schema.h"
 #include "app/program.h"
 #include "elements/runtime.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
@@ -114,7 +114,7 @@ TEST(MainWindow, HasItsCaptionSizeIconAndTabNavigationAndOneTaskbarOwner) {
   EXPECT_EQ(form->bounds.width, 281);
   EXPECT_EQ(form->bounds.height, 188);
   EXPECT_EQ(form->iconName, "ICON0");
-  EXPECT_EQ(form->color, el::Color::sys(el::kColorBtnFace));
+  EXPECT_EQ(form->color, el::Color::of(el::Role::Face));
   EXPECT_EQ(form->font.name, "MS Sans Serif");
   EXPECT_EQ(form->font.points, 8);
   EXPECT_EQ(form->tabOrder.size(), 7u);  // the keyboard: tests/unit/keyboard_test.cpp

@@ -45,11 +45,11 @@ class ReconnectTest : public ::testing::Test {
   size_t writes() const { return rig.line.bytesWritten.size(); }
   app::MainWindowSchema& start() {
     auto& s = rig.start();
-    auto shown = s.SerialPort.onOpened;
-    s.SerialPort.onOpened = [this, shown] {
+    // Noted on the way to the label, which still shows it.
+    s.SerialPort.onOpened.connect([this](const Value& v) {
       openedAtMs = rig.clock.nowMs();
-      shown();
-    };
+      rig.schema->PortFailureShow.clearFailure(v);
+    });
     return s;
   }
   // Runs until the port has been opened again; how long after now, in ms.

@@ -1,13 +1,12 @@
 // The element runtime: values, links, the event switch and the read rule.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "elements/Hub.h"
 #include "elements/runtime.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "elements/value.h"
 
 using namespace el;
@@ -36,46 +35,12 @@ TEST(Value, ConvertsBetweenKindsAsTheRuntimeDefines) {
       {Value::text("abc"), "abc", 0, true},
       {Value::text("0"), "0", 0, true},  // only the integer 0 is false
       {Value::text(""), "", 0, true},
-      {Value::real(2.5), "2.5", 2, true},  // nearest, halves to even
-      {Value::real(3.5), "3.5", 4, true},
-      {Value::real(-1.6), "-1.6", -2, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.v.toText(), c.text);
     EXPECT_EQ(c.v.toInt(), c.integer) << c.text;
     EXPECT_EQ(c.v.toBool(), c.truth) << c.text;
   }
-}
-
-TEST(Value, RealsPrintTheirExactValueRoundedToSixDecimalsThenTrimmed) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    double d;
-    const char* text;
-  } cases[] = {
-      {0.0, "0"},
-      {-0.0, "-0"},
-      {-1e-9, "-0"},                 // rounds to zero, keeps its sign
-      {0.0078125, "0.007812"},        // exact half: to the even digit
-      {0.0234375, "0.023438"},
-      {0.0000015, "0.000002"},        // stored just above the half
-      {0.9999995, "1"},               // carry into the whole part
-      {999999.9999996, "1000000"},
-      {123456789.1234565, "123456789.123456"},
-      {1e22, "10000000000000000000000"},
-      {1e23, "99999999999999991611392"},  // the double's own digits
-      {4503599627370495.5, "4503599627370495.5"},
-      {5e-324, "0"},
-      {inf, "inf"},
-      {-inf, "-inf"},
-      {nan, "nan"},
-      {-nan, "nan"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Value::real(c.d).toText(), c.text) << c.text;
-  std::string max = Value::real(std::numeric_limits<double>::max()).toText();
-  EXPECT_EQ(max.size(), 309u);
-  EXPECT_EQ(max.substr(0, 17), "17976931348623157");
 }
 
 TEST(Value, TextCarriesZeroBytesByLength) {

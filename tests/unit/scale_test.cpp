@@ -181,7 +181,7 @@ TEST(ScaledCanvas, PicturesLandOnTheirScaledEdgesAndDevicePixelsStayAsGiven) {
 
 TEST(Look, UnderHighContrastEveryControlTakesTheSystemsColours) {
   const Color red = Color::hex(0xFF0000), black = Color::hex(0x000000), green = Color::hex(0x008000);
-  const Color face = Color::sys(kColorBtnFace), window = Color::sys(kColorWindow);
+  const Color face = Color::of(Role::Face), window = Color::of(Role::Field);
   struct Case {
     const char* what;
     Color background, text;
@@ -191,10 +191,10 @@ TEST(Look, UnderHighContrastEveryControlTakesTheSystemsColours) {
       {"a label as the program draws it", face, black, false, black, face},
       {"the port label turned red", face, red, false, red, face},
       {"a green panel", green, black, false, black, green},
-      {"a label under high contrast", face, black, true, Color::sys(kColorBtnText), face},
-      {"the red port label under high contrast", face, red, true, Color::sys(kColorBtnText), face},
-      {"the port box's field under high contrast", window, black, true, Color::sys(kColorWindowText), window},
-      {"a colour of the program's own under high contrast", green, red, true, Color::sys(kColorBtnText), face},
+      {"a label under high contrast", face, black, true, Color::of(Role::FaceText), face},
+      {"the red port label under high contrast", face, red, true, Color::of(Role::FaceText), face},
+      {"the port box's field under high contrast", window, black, true, Color::of(Role::FieldText), window},
+      {"a colour of the program's own under high contrast", green, red, true, Color::of(Role::FaceText), face},
   };
   for (const Case& c : cases) {
     ShownColours shown = shownColours(c.background, c.text, c.highContrast);

@@ -1,55 +1,80 @@
 // The port list's cleaning rule, port descriptions, the port-name rule and
-// the failure texts.
+// the failure texts and how the failure display shows them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
-#include "elements/port_names.h"
+#include "platform/com_ports.h"
+#include "platform/text1251.h"
+#include "serial/PortStatus.h"
+#include "serial/port_names.h"
 #include "serial/port_status.h"
 
-using el::RegistryValue;
-using el::portNamesFrom;
-using el::portToOpen;
+using el::comPortFor;
+using el::portNameFrom;
 
 namespace {
-RegistryValue sz(std::string data) { return {"\\Device\\Serial0", el::kRegSz, std::move(data)}; }
+// The names a list of text values gives, in its order.
+std::vector<std::string> portNamesFrom(const std::vector<std::string>& values) {
+  std::vector<std::string> names;
+  for (const std::string& v : values)
+    if (!portNameFrom(v).empty()) names.push_back(portNameFrom(v));
+  return names;
+}
 }  // namespace
 
-TEST(PortList, KeepsRegistryOrderAndDuplicatesAndDropsShortOrNonTextValues) {
-  std::vector<RegistryValue> values = {
-      sz("COM3"),
-      sz("COM1"),
-      sz("COM"),                            // 3 characters: skipped
-      sz("COM4\r\n"),                       // control characters removed
-      sz(std::string("\x01" "C\tO\x1fM7", 7)),
-      sz("COM3"),                           // duplicates stay
-      {"\\Device\\X", 4, std::string("COM9", 4)},  // REG_DWORD: ignored
-      {"\\Device\\Y", 2, "COM8"},           // REG_EXPAND_SZ: ignored
-      {"\\Device\\Z", 7, std::string("COM6\0COM5\0\0", 11)},  // REG_MULTI_SZ: ignored
-      sz(std::string("COM2\0garbage", 12)),  // up to the first zero byte
-      sz(std::string("CO\0M5", 5)),         // only "CO" before the zero
-      sz("\r\n\t "),                        // one blank left: too short
-      sz("CNCA0"),
-      sz(el::w1251("Порт")),                // bytes above 127 are kept
-      sz(""),
+// Values of other types than text never reach the rule (the Windows port
+// list skips them, tests/wine).
+TEST(PortList, KeepsRegistryOrderAndDuplicatesAndDropsShortValues) {
+  std::vector<std::string> values = {
+      "COM3",
+      "COM1",
+      "COM",                            // 3 characters: skipped
+      "COM4\r\n",                       // control characters removed
+      std::string("\x01" "C\tO\x1fM7", 7),
+      "COM3",                           // duplicates stay
+      std::string("COM2\0garbage", 12),  // up to the first zero byte
+      std::string("CO\0M5", 5),         // only "CO" before the zero
+      "\r\n\t ",                        // one blank left: too short
+      "CNCA0",
+      el::w1251("Порт"),                // bytes above 127 are kept
+      "",
   };
   EXPECT_EQ(portNamesFrom(values),
             (std::vector<std::string>{"COM3", "COM1", "COM4", "COM7", "COM3", "COM2", "CNCA0",
                                       el::w1251("Порт")}));
 }
 
+// The cleaning stops exactly below the blank: code 31 goes, the blank (32)
+// stays and counts towards the name's length, and so does DEL (127).
+TEST(PortList, TheBlankIsTheFirstCharacterKept) {
+  struct Case {
+    std::string data;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"COM ", {"COM "}},
+      {" COM", {" COM"}},
+      {"C OM", {"C OM"}},
+      {"COM\x1f", {}},  // 31 removed: "COM" is too short
+      {"\x1f\x1f\x1f" "COM5", {"COM5"}},
+      {"COM\x7f", {"COM\x7f"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(portNamesFrom({c.data}), c.names) << c.data;
+  EXPECT_EQ(el::cleanDescription("\x1f" "a\x1f b \x7f"), "a  b \x7f");  // 31 a blank, 127 kept
+}
+
 TEST(PortList, HundredsOfValuesAndVeryLongNamesPassThrough) {
-  std::vector<RegistryValue> values;
+  std::vector<std::string> values;
   std::vector<std::string> expected;
   for (int i = 0; i < 500; ++i) {
     std::string name = "COM" + std::to_string(i);
-    values.push_back(sz(name));
+    values.push_back(name);
     if (name.size() > 3) expected.push_back(name);
   }
   std::string longName = "COM" + std::string(20000, '9');
-  values.push_back(sz(longName + std::string(1000, '\n')));
+  values.push_back(longName + std::string(1000, '\n'));
   expected.push_back(longName);
   EXPECT_EQ(portNamesFrom(values), expected);
 }
@@ -113,26 +138,26 @@ TEST(PortName, GivesThePortTheUserPicked) {
       {el::w1251("Порт5"), "COM1"},  // Cyrillic letters: not ASCII
       {"COM3\\..\\x", "COM3"},        // a COM name always ends as COMn
   };
-  for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked), c.opened) << c.picked;
+  for (const Case& c : cases) EXPECT_EQ(comPortFor(c.picked), c.opened) << c.picked;
 }
 
-// Where the system only looks names up among its own ports, "COM" is an
-// ordinary start of a device name, and a listed path is a name like any
-// other; only nothing picked still means port 1.
-TEST(PortName, WithoutComNumbersEveryNameOpensAsItself) {
+// One line for a port whatever the system told of it.
+TEST(PortDescription, TheProductThenTheUsbIds) {
   struct Case {
-    std::string picked, opened;
+    el::PortDescription d;
+    std::string shown;
   } cases[] = {
-      {"COMX", "COMX"},
-      {"com3", "com3"},
-      {"COM0005", "COM0005"},
-      {"ttyUSB0", "ttyUSB0"},
-      {"/tmp/ttyUSB0", "/tmp/ttyUSB0"},
-      {"COM3\\..\\x", "COM3\\..\\x"},
-      {el::w1251("порт с пробелом"), el::w1251("порт с пробелом")},
-      {"", "COM1"},
+      {{"COM3", "USB-SERIAL CH340", "1A86", "7523"}, "USB-SERIAL CH340 (USB 1A86:7523)"},
+      {{"ttyUSB0", "FT232R USB UART", "0403", "6001"}, "FT232R USB UART (USB 0403:6001)"},
+      {{"ttyUSB0", "", "10c4", "ea60"}, "(USB 10C4:EA60)"},  // the ids alone, in capitals
+      {{"COM1", "Communications Port", "", ""}, "Communications Port"},
+      {{"COM5", "", "067B", ""}, ""},                        // half an id is none
+      {{"COM5", "Half", "", "2303"}, "Half"},
+      {{"COM7", "", "", ""}, ""},
+      {{"COM8", " \tCH340\r\n", "1A86", "7523"}, "CH340   (USB 1A86:7523)"},  // cleaned as one line
+      {{"COM9", std::string(200, 'x'), "1A86", "7523"}, std::string(97, 'x') + "..."},
   };
-  for (const Case& c : cases) EXPECT_EQ(portToOpen(c.picked, false), c.opened) << c.picked;
+  for (const Case& c : cases) EXPECT_EQ(el::describePort(c.d), c.shown) << c.d.product;
 }
 
 TEST(FailureText, SaysWhichPortFailedAndWhyInPlainRussian) {
@@ -198,4 +223,55 @@ TEST(TooltipText, LongRunsLoseTheirMiddleAndTheWholeIsCapped) {
   EXPECT_EQ(capped.size(), serial::kTipLength);
   EXPECT_EQ(capped.substr(capped.size() - 3), "...");
   EXPECT_EQ(capped.substr(0, 10), "word word ");
+}
+
+// What the "Порт" label and the port box show after a run of the display's
+// inputs, and how often they were told: a failure shows until a success of
+// its own kind, the latest failure's kind counts, a repeat tells nothing.
+TEST(PortStatus, EachFailureShowsUntilASuccessOfItsOwnKind) {
+  using el::Value;
+  el::setEventsOn(true);
+  const std::string lost = el::w1251("Ошибка записи в порт COM3: устройство отключено.");
+  const std::string timer = serial::timerFailureText();
+  const std::string note = "USB-SERIAL CH340";
+  const int32_t red = int32_t(serial::kFailedColor.toHex());
+  const int32_t black = int32_t(serial::kNormalTextColor.toHex());
+  using Step = std::function<void(serial::PortStatus&)>;
+  Step describe = [&](serial::PortStatus& s) { s.describe(Value::text(note)); };
+  Step portFails = [&](serial::PortStatus& s) { s.showFailure(Value::text(lost)); };
+  Step opened = [](serial::PortStatus& s) { s.clearFailure(); };
+  Step timerRefused = [](serial::PortStatus& s) { s.timerStarted(Value::integer(0)); };
+  Step timerStarted = [](serial::PortStatus& s) { s.timerStarted(Value::integer(1)); };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int32_t color;  // -1: never told
+    std::string labelTip, boxTip;
+    int told;  // how many times the label was coloured
+  } cases[] = {
+      {"a failure, then an open", {describe, portFails, opened}, black, "", note, 2},
+      {"the same failure again and again", {portFails, portFails, portFails}, red, lost, lost, 1},
+      {"an open leaves a timer's failure", {describe, timerRefused, opened}, red, timer, timer, 1},
+      {"a started timer takes it away", {timerRefused, timerStarted}, black, "", "", 2},
+      {"the latest failure's kind counts", {timerRefused, portFails, timerStarted}, red, lost, lost, 2},
+      {"...and its own success takes it away", {timerRefused, portFails, opened}, black, "", "", 3},
+      {"a port described while failed", {portFails, describe}, red, lost, lost, 1},
+      {"...shows its description once it works", {portFails, describe, opened}, black, "", note, 2},
+      {"a success with nothing shown tells nothing", {opened, timerStarted}, -1, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    serial::PortStatus status;
+    int32_t color = -1;
+    int told = 0;
+    std::string labelTip, boxTip;
+    status.onColor.connect([&](const Value& v) { color = v.toInt(), ++told; });
+    status.onLabelTip.connect([&](const Value& v) { labelTip = v.toText(); });
+    status.onBoxTip.connect([&](const Value& v) { boxTip = v.toText(); });
+    for (const Step& step : c.steps) step(status);
+    EXPECT_EQ(color, c.color) << c.name;
+    EXPECT_EQ(labelTip, c.labelTip) << c.name;
+    EXPECT_EQ(boxTip, c.boxTip) << c.name;
+    EXPECT_EQ(told, c.told) << c.name;
+  }
+  el::setEventsOn(false);
 }

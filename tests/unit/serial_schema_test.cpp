@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 #include "tests/fakes/fake_serial.h"
@@ -54,12 +54,11 @@ TEST_F(SerialSchemaTest, PortLabelAndPortBoxHaveTheirPlacesAndLooks) {
   start({});
   EXPECT_EQ(label->text, w1251("Порт"));
   EXPECT_EQ(label->bounds, (Rect{10, 12, 28, 17}));
-  EXPECT_EQ(label->color, Color::sys(kColorBtnFace));
+  EXPECT_EQ(label->color, Color::of(Role::Face));
   EXPECT_EQ(label->font.name, "MS Sans Serif");
   EXPECT_EQ(combo->bounds, (Rect{45, 9, 60, 21}));
-  EXPECT_EQ(combo->color, Color::sys(kColorWindow));
+  EXPECT_EQ(combo->color, Color::of(Role::Field));
   EXPECT_TRUE(combo->visible);
-  EXPECT_EQ(schema->OpenHub.inputCount(), 3);
   EXPECT_EQ(schema->OpenHub.outputCount(), 1);
   // The label comes before the help button, the box after it.
   std::vector<fake::WindowRecord*> w = ui.windows();

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/text1251.h"
+#include "platform/text1251.h"
 #include "platform/win32/win32_ports.h"
+#include "serial/port_names.h"
 
 namespace {
 
@@ -46,15 +47,16 @@ TEST(PortDescription, NamesTheDeviceAndItsUsbIds) {
       {"COM7", "", "", "", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(win32::describePort(c.port, c.friendly, c.description, c.hardware), c.shown) << c.port;
+    EXPECT_EQ(el::describePort(win32::describePort(c.port, c.friendly, c.description, c.hardware)), c.shown)
+        << c.port;
 }
 
 TEST(PortDescription, WithoutDeviceInformationThereIsNoneAndNoError) {
   auto descriptions = win32::makeWin32PortDescriptions();
   // Under Wine the Ports class may be empty; whatever it holds is named.
-  for (const auto& [port, text] : descriptions->describe()) {
-    EXPECT_FALSE(port.empty());
-    EXPECT_FALSE(text.empty()) << port;
+  for (const el::PortDescription& d : descriptions->describe()) {
+    EXPECT_FALSE(d.port.empty());
+    EXPECT_FALSE(el::describePort(d).empty()) << d.port;
   }
 }
 
@@ -73,33 +75,28 @@ std::vector<BYTE> portRecord(const wchar_t* name) {
 
 }  // namespace
 
-TEST(DeviceNotices, PortArrivalsAndRemovalsCarryTheNameOtherNoticesNone) {
+TEST(DeviceNotices, PortArrivalsRemovalsAndChangedDevicesAreNoticedOtherNoticesNot) {
   win32::DeviceNotices notices;
-  std::vector<el::DeviceChange> seen;
+  int seen = 0;
   notices.deliver(DBT_DEVNODES_CHANGED, 0);  // nobody listens yet: no harm
-  notices.onChange([&](const el::DeviceChange& c) { seen.push_back(c); });
-
+  notices.onChange([&] { ++seen; });
+  // Each notice, and whether it counts.
+  auto noticed = [&](WPARAM event, LPARAM data) {
+    int before = seen;
+    notices.deliver(event, data);
+    return seen - before;
+  };
   auto com3 = portRecord(L"COM3");
-  notices.deliver(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(com3.data()));
+  EXPECT_EQ(noticed(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(com3.data())), 1);
   auto cyrillic = portRecord(L"\x041F\x043E\x0440\x0442" L"7");
-  notices.deliver(DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(cyrillic.data()));
-  notices.deliver(DBT_DEVNODES_CHANGED, 0);
-  // A volume, a query and a record too short for a name: not about ports.
+  EXPECT_EQ(noticed(DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(cyrillic.data())), 1);
+  EXPECT_EQ(noticed(DBT_DEVNODES_CHANGED, 0), 1);
+  // A volume, a query and no record: not about ports.
   DEV_BROADCAST_HDR volume{sizeof volume, DBT_DEVTYP_VOLUME, 0};
-  notices.deliver(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume));
-  notices.deliver(DBT_QUERYCHANGECONFIG, 0);
-  notices.deliver(DBT_DEVICEARRIVAL, 0);
+  EXPECT_EQ(noticed(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&volume)), 0);
+  EXPECT_EQ(noticed(DBT_QUERYCHANGECONFIG, 0), 0);
+  EXPECT_EQ(noticed(DBT_DEVICEARRIVAL, 0), 0);
+  // A port record too short for a name is still a port's.
   DEV_BROADCAST_HDR bare{sizeof bare, DBT_DEVTYP_PORT, 0};
-  notices.deliver(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&bare));
-
-  using Kind = el::DeviceChange::Kind;
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].kind, Kind::PortArrived);
-  EXPECT_EQ(seen[0].port, "COM3");
-  EXPECT_EQ(seen[1].kind, Kind::PortRemoved);
-  EXPECT_EQ(seen[1].port, el::w1251("Порт7"));
-  EXPECT_EQ(seen[2].kind, Kind::DevicesChanged);
-  EXPECT_EQ(seen[2].port, "");
-  EXPECT_EQ(seen[3].kind, Kind::PortArrived);
-  EXPECT_EQ(seen[3].port, "");
+  EXPECT_EQ(noticed(DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&bare)), 1);
 }

@@ -22,13 +22,11 @@
 #include <vector>
 
 #include "app/main_schema.h"
-#include "elements/ComAsync.h"
-#include "elements/text1251.h"
-#include "serial/line_settings.h"
-#include "elements/port_names.h"
-#include "serial/port_status.h"
+#include "platform/text1251.h"
 #include "platform/win32/win32_ports.h"
 #include "platform/win32/win32_serial.h"
+#include "serial/ComAsync.h"
+#include "serial/port_status.h"
 #include "tests/fakes/fake_platform.h"
 #include "tests/fakes/fake_ports.h"
 
@@ -54,7 +52,7 @@ struct Port {
   explicit Port(const std::string& name) {
     com.port.connect([name] { return Value::text(name); });
     com.onRead.connect([this](const Value& v) { reads.push_back(v.toText()); });
-    com.onFailure = [this](const PortFailure& f) { failures.push_back(f); };
+    com.onFailure.connect([this](const Value&) { failures.push_back(com.lastFailure()); });
   }
   std::string readOnce(int count = 100) {
     size_t before = reads.size();
@@ -74,7 +72,7 @@ struct Port {
 
   std::unique_ptr<SerialPort> device = win32::makeSerialPort();
   std::unique_ptr<PortList> ports = win32::makePortList();
-  ComAsync com{*device, *ports, serial::lineSettings()};
+  ComAsync com{*device, *ports, el::LineSettings{}};
   std::vector<std::string> reads;
   std::vector<PortFailure> failures;
 };
@@ -103,9 +101,10 @@ void settle() { pause(300); }
 }  // namespace
 
 TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
-  auto values = win32::makePortList()->entries();
+  auto values = win32::registryValues("HARDWARE\\DEVICEMAP\\SERIALCOMM");
   ASSERT_TRUE(values.has_value());
-  std::vector<std::string> names = el::portNamesFrom(*values);
+  std::vector<std::string> names = win32::portNamesFrom(*values);
+  EXPECT_EQ(win32::makePortList()->names(), names);
   for (const char* var : {"TXRX_PAIR_A", "TXRX_PAIR_B", "TXRX_ECHO", "TXRX_BROKEN"})
     if (!env(var).empty())
       EXPECT_NE(std::find(names.begin(), names.end(), env(var)), names.end()) << env(var);
@@ -120,18 +119,33 @@ TEST(Listing, ShowsTheMappedPortsAsTheSerialElementReportsThem) {
 // Windows removes the key with the last port: a missing key is an empty
 // list, which empties the port box, not a list that cannot be read.
 TEST(Listing, AMissingKeyIsAnEmptyList) {
-  auto values = win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->entries();
+  auto values = win32::makePortList("HARDWARE\\NO\\SUCH\\KEY")->names();
   ASSERT_TRUE(values.has_value());
   EXPECT_TRUE(values->empty());
+}
+
+// Only text values name ports; each goes through the cleaning rule
+// (platform/com_ports.h, checked on the host).
+TEST(Listing, OnlyTextValuesNamePorts) {
+  std::vector<win32::RegistryValue> values = {
+      {"\\Device\\Serial0", REG_SZ, "COM3"},
+      {"\\Device\\X", REG_DWORD, std::string("COM9", 4)},
+      {"\\Device\\Y", REG_EXPAND_SZ, "COM8"},
+      {"\\Device\\Z", REG_MULTI_SZ, std::string("COM6\0COM5\0\0", 11)},
+      {"\\Device\\VCP0", REG_SZ, "COM4\r\n"},
+      {"\\Device\\Short", REG_SZ, "COM"},
+  };
+  EXPECT_EQ(win32::portNamesFrom(values), (std::vector<std::string>{"COM3", "COM4"}));
 }
 
 TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   std::string key = env("TXRX_ODD_KEY");
   if (key.empty()) GTEST_SKIP() << "no test key";
-  auto values = win32::makePortList(key)->entries();
+  auto values = win32::registryValues(key);
   ASSERT_TRUE(values.has_value());
   // The driver made 300 REG_SZ values "COM1000" .. "COM1299" among others.
-  std::vector<std::string> names = el::portNamesFrom(*values);
+  std::vector<std::string> names = win32::portNamesFrom(*values);
+  EXPECT_EQ(win32::makePortList(key)->names(), names);
   EXPECT_GE(values->size(), 306u);
   for (int i = 1000; i < 1300; ++i)
     EXPECT_NE(std::find(names.begin(), names.end(), "COM" + std::to_string(i)), names.end()) << i;
@@ -147,7 +161,7 @@ TEST(Listing, AwkwardValuesAreReadWithoutHarm) {
   }
   // A value name far longer than any data is read whole.
   bool longName = false;
-  for (const RegistryValue& v : *values) longName = longName || v.name.size() == 5000;
+  for (const win32::RegistryValue& v : *values) longName = longName || v.name.size() == 5000;
   EXPECT_TRUE(longName);
 }
 
@@ -263,9 +277,9 @@ class EndToEnd : public ::testing::Test {
 }  // namespace
 
 TEST_F(EndToEnd, StartUpListsTheMappedPortsFirstSelectedNoneOpen) {
-  auto values = ports->entries();
-  ASSERT_TRUE(values.has_value());
-  EXPECT_EQ(combo->items, el::portNamesFrom(*values));
+  auto names = ports->names();
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(combo->items, *names);
   // Wine has no device information for its ports: the names alone show.
   EXPECT_EQ(combo->notes, std::vector<std::string>(combo->items.size()));
   ASSERT_FALSE(combo->items.empty());

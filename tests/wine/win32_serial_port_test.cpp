@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/win32/win32_serial_port.h"
-#include "serial/line_settings.h"
 
 using el::SerialError;
 using el::SerialStatus;
@@ -130,7 +129,7 @@ const std::vector<std::string> kOpenCalls(const std::string& name) {
 TEST(LineRecord, IsBuiltFromTheLineSettingsOnTheDriversOwn) {
   DCB driver;
   std::memset(&driver, 0xA5, sizeof driver);  // odd values everywhere
-  DCB d = win32::dcbFor(serial::lineSettings(), driver);
+  DCB d = win32::dcbFor(el::LineSettings{}, driver);
   EXPECT_EQ(d.DCBlength, 28u);
   EXPECT_EQ(d.BaudRate, 9600u);
   EXPECT_EQ(flagWord(d), 0x1011u);  // fBinary, DTR enabled, RTS enabled; nothing else
@@ -167,7 +166,7 @@ TEST(LineRecord, IsBuiltFromTheLineSettingsOnTheDriversOwn) {
 }
 
 TEST(LineRecord, TimeOutsReadAtOnceAndBoundEachWrite) {
-  COMMTIMEOUTS t = win32::timeoutsFor(serial::lineSettings());
+  COMMTIMEOUTS t = win32::timeoutsFor(el::LineSettings{});
   EXPECT_EQ(t.ReadIntervalTimeout, MAXDWORD);
   EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 0u);
   EXPECT_EQ(t.ReadTotalTimeoutConstant, 0u);
@@ -209,13 +208,13 @@ TEST(ErrorCodes, MapToTheReasonsTheUserIsTold) {
 
 TEST_F(WatchedPort, OpenSetsTheLineUpInOrderWithExactlyTheseValues) {
   std::string name = env("TXRX_PAIR_A");
-  ASSERT_TRUE(port.open(name, serial::lineSettings()).ok());
+  ASSERT_TRUE(port.open(name, el::LineSettings{}).ok());
   EXPECT_EQ(watch.calls, kOpenCalls(name));
   ASSERT_NE(port.handle(), INVALID_HANDLE_VALUE);
 
   // The record given to the driver is the one it reported, with the line's
   // settings (LineRecord above says field by field what that is).
-  DCB expected = win32::dcbFor(serial::lineSettings(), watch.stateReported);
+  DCB expected = win32::dcbFor(el::LineSettings{}, watch.stateReported);
   EXPECT_EQ(std::memcmp(&watch.stateSet, &expected, sizeof(DCB)), 0);
   EXPECT_EQ(watch.stateSet.XonLim, 1024);  // Wine reads these back as 10
   EXPECT_EQ(watch.stateSet.XoffLim, 1024);
@@ -267,7 +266,7 @@ TEST_F(WatchedPort, AFailingSetUpCallClosesTheHandleAndSaysWhy) {
       watch.calls.clear();
       watch.failing = steps[i];
       watch.failCode = c.code;
-      SerialStatus st = port.open(name, serial::lineSettings());
+      SerialStatus st = port.open(name, el::LineSettings{});
       // Refused at the open itself, under Wine that is the device's permissions.
       bool permissions = i == 0 && c.code == ERROR_ACCESS_DENIED && win32::runningUnderWine();
       EXPECT_EQ(st.error, permissions ? SerialError::AccessDenied : c.status.error) << steps[i] << " " << c.code;
@@ -280,12 +279,12 @@ TEST_F(WatchedPort, AFailingSetUpCallClosesTheHandleAndSaysWhy) {
   }
   // The same port opens once nothing fails.
   watch.failing.clear();
-  EXPECT_TRUE(port.open(name, serial::lineSettings()).ok());
+  EXPECT_TRUE(port.open(name, el::LineSettings{}).ok());
 }
 
 TEST_F(WatchedPort, AMissingPortIsNotFound) {
   if (env("TXRX_MISSING").empty()) GTEST_SKIP();
-  SerialStatus st = port.open(env("TXRX_MISSING"), serial::lineSettings());
+  SerialStatus st = port.open(env("TXRX_MISSING"), el::LineSettings{});
   EXPECT_EQ(st.error, SerialError::NotFound);
   EXPECT_EQ(st.code, static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(port.handle(), INVALID_HANDLE_VALUE);
@@ -296,7 +295,7 @@ TEST_F(WatchedPort, AMissingPortIsNotFound) {
 }
 
 TEST_F(WatchedPort, AReadAsksOnlyForWhatIsWaiting) {
-  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), serial::lineSettings()).ok());
+  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), el::LineSettings{}).ok());
   watch.calls.clear();
   std::string got = "x";
   ASSERT_TRUE(port.read(100, got).ok());
@@ -309,7 +308,7 @@ TEST_F(WatchedPort, AReadAsksOnlyForWhatIsWaiting) {
 // makes it the one wait here that really runs into its bound: the port is
 // told that bytes are waiting when none are.
 TEST_F(WatchedPort, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
-  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), serial::lineSettings()).ok());
+  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), el::LineSettings{}).ok());
   watch.calls.clear();
   watch.fakeWaiting = 10;
   std::string got;
@@ -328,7 +327,7 @@ TEST_F(WatchedPort, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
   // The cancelled read is gone: later bytes go to the next read.
   watch.fakeWaiting = 0;
   Win32SerialPort peer;
-  ASSERT_TRUE(peer.open(env("TXRX_PAIR_B"), serial::lineSettings()).ok());
+  ASSERT_TRUE(peer.open(env("TXRX_PAIR_B"), el::LineSettings{}).ok());
   size_t written = 0;
   ASSERT_TRUE(peer.write("after", 1000, written).ok());
   EXPECT_EQ(written, 5u);
@@ -342,7 +341,7 @@ TEST_F(WatchedPort, AReadThatDoesNotCompleteIsCancelledAtItsBound) {
 TEST_F(WatchedPort, AWriteTheLineDoesNotTakeIsCancelledAtItsBound) {
   std::string name = env("TXRX_STALL");
   if (name.empty()) GTEST_SKIP() << "no port whose far end takes nothing";
-  ASSERT_TRUE(port.open(name, serial::lineSettings()).ok());
+  ASSERT_TRUE(port.open(name, el::LineSettings{}).ok());
   watch.calls.clear();
   std::string block(256 * 1024, 'x');  // far more than the buffers hold
   size_t written = block.size();
@@ -364,7 +363,7 @@ TEST_F(WatchedPort, AWriteTheLineDoesNotTakeIsCancelledAtItsBound) {
 }
 
 TEST_F(WatchedPort, AnOperationThatWillNotCancelIsLeftAloneAndThePortClosed) {
-  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), serial::lineSettings()).ok());
+  ASSERT_TRUE(port.open(env("TXRX_PAIR_A"), el::LineSettings{}).ok());
   watch.calls.clear();
   watch.fakeWaiting = 10;
   watch.cancelDoesNothing = true;
@@ -389,5 +388,5 @@ TEST_F(WatchedPort, AnOperationThatWillNotCancelIsLeftAloneAndThePortClosed) {
   // A new open works as ever.
   watch.fakeWaiting = 0;
   watch.cancelDoesNothing = false;
-  EXPECT_TRUE(port.open(env("TXRX_PAIR_A"), serial::lineSettings()).ok());
+  EXPECT_TRUE(port.open(env("TXRX_PAIR_A"), el::LineSettings{}).ok());
 }

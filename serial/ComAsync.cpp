@@ -1,15 +1,13 @@
-#include "elements/ComAsync.h"
+#include "serial/ComAsync.h"
 
 #include <algorithm>
 
-#include "elements/port_names.h"
+#include "platform/trace.h"
+#include "serial/port_status.h"
 
 namespace el {
 
 namespace {
-// Room for the driver and the system beyond the bytes' own time on the line.
-constexpr uint64_t kWaitMarginMs = 1000;
-
 // A port that is back but held by another program, or refused.
 bool heldOrRefused(SerialError e) { return e == SerialError::InUse || e == SerialError::AccessDenied; }
 }  // namespace
@@ -19,30 +17,23 @@ ComAsync::ComAsync(SerialPort& serial, PortList& ports, LineSettings settings)
 
 ComAsync::~ComAsync() { close(); }
 
-// Twice the bytes' time on the line, plus a second. The driver's own write
-// time-out (LineSettings) is far longer, 33.5 s for the TX block: a line that
-// does not take the data must not hold the window that long.
-uint32_t ComAsync::writeBoundMs(size_t n) const {
-  uint64_t ms = 2 * uint64_t(lineTimeMs(settings_, n)) + kWaitMarginMs;
-  return static_cast<uint32_t>(std::min<uint64_t>(ms, 0xFFFFFFFEu));
-}
-
 void ComAsync::listPorts(const Value&) {
-  auto names = readPortNames(ports_);
+  auto names = ports_.names();
   if (!names) return;
   for (const std::string& name : *names) onPortFound.fire(Value::text(name));
+  traceMark("port list");
 }
 
 void ComAsync::open(const Value&) {
   if (open_) return;
-  std::string picked = port.linked() ? port.pull().toText() : std::string();
+  std::string picked = port.linked() ? port.pull().toText() : std::string("COM1");
   if (port.linked() && picked.empty()) {
     lost_ = Lost::No;
     stalled_ = false;
     portName_.clear();
     return fail(PortFailure::Op::Open, {SerialError::NotFound, 0});
   }
-  std::string name = portToOpen(picked, serial_.comNumbers());
+  std::string name = serial_.portFor(picked);
   if (lost_ != Lost::No && name == portName_) {
     reopen();
     return;
@@ -54,7 +45,7 @@ void ComAsync::open(const Value&) {
   if (!st.ok()) return fail(PortFailure::Op::Open, st);
   open_ = true;
   heldBy_ = SerialError::None;
-  if (onOpened) onOpened();
+  onOpened.fire(Value());
 }
 
 void ComAsync::close(const Value&) {
@@ -76,7 +67,7 @@ void ComAsync::write(const Value& data) {
   sent_ = false;
   if ((lost_ != Lost::No && !reopen()) || !open_) return;
   size_t written = 0;
-  SerialStatus st = serial_.write(bytes, writeBoundMs(bytes.size()), written);
+  SerialStatus st = serial_.write(bytes, transferBoundMs(settings_, bytes.size()), written);
   // A write that ended early is one whose time ran out, whatever the system
   // said. What it left unsent is dropped, never sent later: the next write
   // is a whole block of its own.
@@ -86,7 +77,7 @@ void ComAsync::write(const Value& data) {
   heldBy_ = SerialError::None;
   if (stalled_) {
     stalled_ = false;
-    if (onOpened) onOpened();
+    onOpened.fire(Value());
   }
 }
 
@@ -127,8 +118,7 @@ bool ComAsync::reopen() {
     // port is still not there to use (under Wine a port whose device has
     // gone opens and then fails "invalid function"), which the failure
     // shown already says. From then on the port is waited for as a device.
-    if ((heldOrRefused(st.error) || lost_ == Lost::Line) && onFailure)
-      onFailure(PortFailure{PortFailure::Op::Open, portName_, st});
+    if (heldOrRefused(st.error) || lost_ == Lost::Line) tell(PortFailure::Op::Open, st);
     lost_ = Lost::Device;
     stalled_ = false;
     return false;
@@ -136,7 +126,7 @@ bool ComAsync::reopen() {
   lost_ = Lost::No;
   open_ = true;
   heldBy_ = SerialError::None;
-  if (!stalled_ && onOpened) onOpened();
+  if (!stalled_) onOpened.fire(Value());
   return true;
 }
 
@@ -157,7 +147,13 @@ void ComAsync::fail(PortFailure::Op op, const SerialStatus& status) {
       if (op == PortFailure::Op::Write) stalled_ = true;
     }
   }
-  if (onFailure) onFailure(PortFailure{op, portName_, status});
+  tell(op, status);
+}
+
+void ComAsync::tell(PortFailure::Op op, const SerialStatus& status) {
+  lastFailure_ = PortFailure{op, portName_, status};
+  if (onFailure.linked())
+    onFailure.fire(Value::text(serial::failureText(lastFailure_, serial_.errorText(status.code))));
 }
 
 }  // namespace el

@@ -4,7 +4,6 @@
 // closes. Every call finishes before it returns, and every wait is bounded,
 // so nothing can hang the one thread.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "platform/serial_port.h"
@@ -28,7 +27,7 @@ class ComAsync {
   ComAsync& operator=(const ComAsync&) = delete;
 
   void listPorts(const Value& = {});
-  // Does nothing while a port is open. With the port point unlinked, port 1;
+  // Does nothing while a port is open. With the port point unlinked, port 1 ("COM1");
   // linked and giving no name (nothing picked, as in an empty list), no port
   // is opened and the open fails as "not found" with an empty name, never
   // as a port the user did not pick. While a port lost by a failure (below)
@@ -76,8 +75,10 @@ class ComAsync {
   EventPoint onPortFound;
   EventPoint onRead;
 
-  // Told when an open, write or read fails, and when the port works again:
-  // an open succeeds, or after a stalled line a write goes through.
+  // onFailure fires when an open, write or read fails, with the sentence
+  // the user is shown (serial::failureText, in Windows-1251); onOpened when
+  // the port works again: an open succeeds, or after a stalled line a write
+  // goes through.
   //
   // A port is lost, closed and waited for, when an operation on it fails
   // because the device went away (a pulled USB adapter) or runs out of its
@@ -91,14 +92,15 @@ class ComAsync {
   // try after a stall (the line's failure no longer says why), any other
   // failed try says nothing new. A stalled line opened again is told only
   // once a write goes through: until then nothing has reached the wire.
-  std::function<void(const PortFailure&)> onFailure;
-  std::function<void()> onOpened;
+  EventPoint onFailure;
+  EventPoint onOpened;
+  // What the latest onFailure was about.
+  const PortFailure& lastFailure() const { return lastFailure_; }
 
  private:
-  // The longest the program waits for a write of n bytes; past it the write
-  // is cancelled and the port lost.
-  uint32_t writeBoundMs(size_t n) const;
   void fail(PortFailure::Op op, const SerialStatus& status);
+  // Notes the failure and fires onFailure with its sentence.
+  void tell(PortFailure::Op op, const SerialStatus& status);
   // One try to open the lost port again; true when it is open.
   bool reopen();
   // Closes the handle, whatever waits to be opened again.
@@ -117,6 +119,7 @@ class ComAsync {
   SerialError heldBy_ = SerialError::NotFound;
   SerialError lastTry_ = SerialError::None;
   std::string portName_;
+  PortFailure lastFailure_;
 };
 
 }  // namespace el

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "elements/runtime.h"
+#include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_surface.h"
 #include "gauge/gauge_panel_schema.h"
 #include "tests/fakes/fake_platform.h"
@@ -34,8 +35,8 @@ class GdiToolkit : public fake::FakeToolkit {
 class GdiColourCanvas : public fake::RecordingCanvas {
  public:
   el::Color resolve(el::Color c) const override {
-    if (!c.isSystem()) return c;
-    COLORREF r = GetSysColor(c.system);
+    if (!c.isRole()) return c;
+    COLORREF r = win32::colorRef(c);
     return el::Color::rgb(GetRValue(r), GetGValue(r), GetBValue(r));
   }
 };

@@ -1,4 +1,4 @@
-#include "elements/dial_geometry.h"
+#include "gauge/dial_geometry.h"
 
 #include <algorithm>
 #include <cmath>

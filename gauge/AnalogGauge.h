@@ -14,7 +14,7 @@
 #include "elements/Control.h"
 #include "platform/surface.h"
 #include "elements/runtime.h"
-#include "elements/dial_geometry.h"
+#include "gauge/dial_geometry.h"
 
 namespace el {
 
@@ -47,7 +47,7 @@ struct AnalogGaugeSettings {
   Rect bounds;
   Font font;  // caption and numbers
   Color face = Color::hex(0xFFFFFF);
-  Color outline = Color::sys(kColorBtnText);
+  Color outline = Color::of(Role::FaceText);
   std::string caption;
   // Stored as given; GaugeScale decides what is taken (maximum first).
   int maximum = 100;
@@ -65,7 +65,7 @@ struct AnalogGaugeSettings {
   Color tickColor, numberColor, captionColor, needleColor;  // black
   int needleWidth = 1;
   int dotRadius = 1;
-  Color dotColor = Color::sys(kColorBtnFace);
+  Color dotColor = Color::of(Role::Face);
   int pivotRadius = 3;
   Color pivotColor = Color::hex(0xFF0000);
   int value = 0;

@@ -5,7 +5,7 @@
 #   panel-V.png      the whole green panel with the gauge in it (154 x 115)
 #   gauge-big-V.png  the 4x drawing before the reduction
 #   *-zoom.png       gauge and panel blown up 4 times, pixels kept square
-# Usage: gauge/tools/render.sh [--docs] [--bench] [OUTDIR]
+# Usage: tools/gauge/render.sh [--docs] [--bench] [OUTDIR]
 #   --docs   also copy gauge-0.png, gauge-5.png and panel-0.png (as
 #            gauge-panel-0.png) into docs/
 #   --bench  also run the GDI benchmark (gauge_bench_win.exe) and print it
@@ -25,7 +25,7 @@ build="$root/build-gauge-tools"
 out=${out:-$build/renders}
 mkdir -p "$out"
 
-cmake -S "$root/gauge/tools" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root/tools/gauge" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$build" -j2 >/dev/null
 

@@ -1,4 +1,4 @@
-#include "elements/reduce.h"
+#include "gauge/reduce.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "elements/AnalogGauge.h"
+#include "gauge/AnalogGauge.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "elements/reduce.h"
+#include "gauge/reduce.h"
 #include "platform/scale.h"
 
 namespace el {
