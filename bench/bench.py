@@ -56,8 +56,7 @@ import wine_session as ws
 import main_window as mw  # noqa: E402  (tests/e2e, on the path wine_session sets)
 from wine_session import harness
 
-sys.path.insert(0, str(ws.ROOT / "tests" / "e2e" / "native"))
-import native_app  # noqa: E402
+import native_app  # noqa: E402  (tests/e2e too)
 
 ROOT = ws.ROOT
 HOST_GAUGE_BENCH = ROOT / "build" / "bench-host" / "gauge_bench"
@@ -648,7 +647,9 @@ def native(session, table, runs):
     counter = iter(range(1, 10 ** 6))
 
     def launch(exe, *args):
-        return native_app.NativeApp(session.display, exe, args, ws.BENCH_BUILD / "runs" / f"native-{next(counter)}")
+        # No accessibility bus: the program as timed, with nothing asking its tree.
+        return native_app.NativeApp(session.display, None, exe, args,
+                                    ws.BENCH_BUILD / "runs" / f"native-{next(counter)}")
 
     # Start-up and memory: the native program, the bare GTK window, the GTK
     # window with the same standard controls and the Windows program under
@@ -679,10 +680,8 @@ def native(session, table, runs):
     session.pairs.append(pair)
     app = launch(NATIVE, "--device", pair.app_side)
     main = app.wait_window(ws.PROGRAM_TITLE)
-    items = [c for c in app.window(ws.PROGRAM_TITLE)["children"] if c["kind"] == "combobox"][0]["items"]
+    # A --device path is listed first, and the first item is picked at start-up.
     main.click_client(*ws.PORT_BOX)
-    for _ in range(items.index(pair.app_side.name)):
-        main.display.key("Down")
     time.sleep(0.5)
     pair.peer.set_echo(True)
     main.click_client(*ws.SEARCH_RX)

@@ -141,7 +141,8 @@ def build_textfit():
 
 class NativeApp:
     """dist/txrx-finder started with ARGS in its own working folder, on the
-    display's accessibility bus; with measure=True, with the text-measuring
+    display's accessibility bus (bus=None: none, nothing to inspect, as the
+    benchmarks start it); with measure=True, with the text-measuring
     module loaded (text_extents)."""
 
     def __init__(self, display, bus, exe, args, cwd, user=None, env=None, wrap=(), measure=False):
@@ -151,7 +152,9 @@ class NativeApp:
         self.cwd.mkdir(parents=True, exist_ok=True)
         self._out = open(self.cwd / "stdout.txt", "wb")
         self._err = open(self.cwd / "stderr.txt", "wb")
-        env = bus.program_env(dict(display.env(), **(env or {})))
+        env = dict(display.env(), **(env or {}))
+        if bus:
+            env = bus.program_env(env)
         self._textfit = None
         if measure:
             self._textfit = self.cwd / "textfit"
