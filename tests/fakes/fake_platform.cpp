@@ -139,12 +139,6 @@ void FakeClock::sleep(int64_t us) {
   sleeps.push_back({at, us, nowUs_});
 }
 
-bool FakeClock::raiseTimerResolution() {
-  if (raiseFails) return false;
-  resolutionLog.push_back({"raise", nowUs_});
-  return true;
-}
-
 Color RecordingCanvas::resolve(Color c) const {
   if (!c.isRole()) return c;
   switch (c.role) {

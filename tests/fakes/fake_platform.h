@@ -39,16 +39,6 @@ class FakeClock : public Clock {
   int64_t sleepLateUs = 0;
   bool sleepFails = false;
 
-  // The system's timer resolution as the fake keeps it: raised while fine
-  // timing is held, unless `raiseFails`; every raise and lower with its time.
-  bool resolutionRaised() const { return timerResolutionRaised(); }
-  std::vector<std::pair<std::string, int64_t>> resolutionLog;  // "raise" / "lower", µs
-  bool raiseFails = false;
-
- protected:
-  bool raiseTimerResolution() override;
-  void lowerTimerResolution() override { resolutionLog.push_back({"lower", nowUs_}); }
-
  private:
   int64_t nowUs_ = 0;
 };
