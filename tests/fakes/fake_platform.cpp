@@ -8,6 +8,8 @@
 
 namespace fake {
 
+using namespace el;
+
 namespace {
 
 int destroyedSoFar = 0;

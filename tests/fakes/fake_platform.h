@@ -16,7 +16,20 @@
 
 namespace fake {
 
-using namespace el;
+using el::Bitmap;
+using el::Canvas;
+using el::Clock;
+using el::ControlOptions;
+using el::FormOptions;
+using el::LabelOptions;
+using el::NativeCheckBox;
+using el::NativeComboBox;
+using el::NativeForm;
+using el::NativeWindow;
+using el::PaintBoxOptions;
+using el::Resources;
+using el::Sound;
+using el::Toolkit;
 
 class FakeClock : public Clock {
  public:
