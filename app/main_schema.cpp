@@ -56,7 +56,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       TxIndicator(p.ui, MainWindow.native(), txIndicatorSettings()),
       CloseButton(p.ui, MainWindow.native(), button({165, 133, 105, 20}, "Закрыть")),
       SearchTxButton(p.ui, MainWindow.native(), button({165, 63, 105, 20}, "Искать TX")),
-      TxTimer(p.ui, 800, &p.clock),  // both searches wait before each read: fine timing
+      TxTimer(p.ui, 800),
       TxPhase(0, 1, 1, 0),
       ReadRequest(),
       TxTickHub(2, 3),
@@ -95,7 +95,7 @@ MainWindowSchema::MainWindowSchema(Platform& p)
       SearchRxButton(p.ui, MainWindow.native(), button({165, 87, 105, 20}, "Искать RX")),
       TxBlockDecoder(),
       TxBlockMemory(Value::text(resourceText(p.resources, "Str2"))),
-      RxTimer(p.ui, 80, &p.clock),
+      RxTimer(p.ui, 80),
       RxPhase(0, 1, 1, 0),
       RxTickHub(1, 3),
       ReadHub(2, 1),

@@ -28,7 +28,6 @@ int main(int argc, char** argv) {
                                               : Sleeping::Best;
   if (waits < 1 || us < 1) return 2;
   win32::PerformanceClock clock(how);
-  clock.holdFineTiming();  // as a running search does
   double perUs = clock.ticksPerSecond() / 1e6;
   std::vector<double> overshoot;
   for (int i = 0; i < waits; ++i) {
@@ -36,7 +35,6 @@ int main(int argc, char** argv) {
     el::Sleep::hold(clock, us);
     overshoot.push_back((clock.ticks() - t0) / perUs - double(us));
   }
-  clock.releaseFineTiming();
   std::sort(overshoot.begin(), overshoot.end());
   auto at = [&](double p) { return overshoot[size_t(p * (overshoot.size() - 1) + 0.5)]; };
   std::printf("mode=%s high_resolution=%d waits=%d us=%lld min_us=%.1f median_us=%.1f p95_us=%.1f max_us=%.1f\n",

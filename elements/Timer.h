@@ -1,7 +1,6 @@
 // A periodic window-message timer. Ticks that fall due while the thread is
 // busy are not queued; the toolkit delivers at most one when the loop is free.
 #pragma once
-#include "platform/services.h"
 #include "platform/toolkit.h"
 #include "elements/runtime.h"
 
@@ -9,9 +8,7 @@ namespace el {
 
 class Timer {
  public:
-  // Given a clock, the timer holds the clock's fine timing while it runs,
-  // for ticks that sleep (see Clock::holdFineTiming).
-  Timer(Toolkit& ui, unsigned intervalMs, Clock* fineTiming = nullptr);
+  Timer(Toolkit& ui, unsigned intervalMs);
   ~Timer();
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
@@ -29,7 +26,6 @@ class Timer {
   void tick();
   Toolkit& ui_;
   unsigned interval_;
-  Clock* fineTiming_;
   int id_ = 0;
   bool inTick_ = false;
 };

@@ -21,25 +21,6 @@ class Clock {
   // ticks() for the rest. Where the system cannot sleep that precisely now,
   // or a call fails, it returns at once; the default never sleeps.
   virtual void sleep(int64_t microseconds) { (void)microseconds; }
-
-  // Fine timing for sleep(): where the system sleeps precisely only with a
-  // raised timer resolution, that resolution is raised from the first hold
-  // to the last release. Holds nest; a release without a hold does nothing.
-  // A search holds it while it runs, so the idle program never does.
-  void holdFineTiming();
-  void releaseFineTiming();
-  int fineTimingHolds() const { return holds_; }
-
- protected:
-  // Raises the system's timer resolution; false when it need not or could
-  // not, and then nothing is lowered later.
-  virtual bool raiseTimerResolution() { return false; }
-  virtual void lowerTimerResolution() {}
-  bool timerResolutionRaised() const { return raised_; }
-
- private:
-  int holds_ = 0;
-  bool raised_ = false;
 };
 
 // Resources of the program's own module, found by name (case ignored).

@@ -13,7 +13,7 @@ namespace {
 // winmm.dll, loaded at its first use rather than with the program: under
 // Wine it brings msacm32 with it, and the program needs it only to play a
 // sound or, on systems without the high-resolution timer, to raise the
-// timer resolution during a search. A function it lacks stays null.
+// timer resolution for a wait. A function it lacks stays null.
 struct Winmm {
   decltype(&PlaySoundA) playSound = nullptr;
   decltype(&sndPlaySoundA) sndPlaySound = nullptr;
@@ -56,29 +56,34 @@ PerformanceClock::PerformanceClock(Sleeping how) {
 }
 
 PerformanceClock::~PerformanceClock() {
-  if (timerResolutionRaised()) lowerTimerResolution();
   if (timer_) CloseHandle(timer_);
 }
 
 void PerformanceClock::sleep(int64_t microseconds) {
+  if (microseconds <= 0 || !timer_) return;
   // A plain timer at the default resolution may wake a whole system tick
-  // (15.6 ms) late: without the raised resolution the caller spins instead.
-  if (microseconds <= 0 || !timer_ || !(highResolution_ || timerResolutionRaised())) return;
+  // (15.6 ms) late. It sleeps with the resolution raised to 1 ms for this
+  // wait only, so an idle program never keeps it raised; where it cannot be
+  // raised the caller spins instead.
+  const bool raised = !highResolution_ && raiseResolution();
+  if (!highResolution_ && !raised) return;
   if (microseconds > kLongestSleepUs) microseconds = kLongestSleepUs;
   LARGE_INTEGER due;
   due.QuadPart = -microseconds * 10;  // relative, in 100 ns units
-  if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return;
-  // Not MsgWaitForMultipleObjects and not alertable: nothing may run meanwhile.
-  DWORD bound = DWORD(microseconds / 1000) + kWaitBoundMarginMs;
-  if (WaitForSingleObject(timer_, bound) != WAIT_OBJECT_0) CancelWaitableTimer(timer_);
+  if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+    // Not MsgWaitForMultipleObjects and not alertable: nothing may run meanwhile.
+    DWORD bound = DWORD(microseconds / 1000) + kWaitBoundMarginMs;
+    if (WaitForSingleObject(timer_, bound) != WAIT_OBJECT_0) CancelWaitableTimer(timer_);
+  }
+  if (raised) lowerResolution();
 }
 
-bool PerformanceClock::raiseTimerResolution() {
-  if (!timer_ || highResolution_ || !winmm().beginPeriod || !winmm().endPeriod) return false;
+bool PerformanceClock::raiseResolution() {
+  if (!winmm().beginPeriod || !winmm().endPeriod) return false;
   return winmm().beginPeriod(1) == TIMERR_NOERROR;
 }
 
-void PerformanceClock::lowerTimerResolution() { winmm().endPeriod(1); }
+void PerformanceClock::lowerResolution() { winmm().endPeriod(1); }
 
 int64_t PerformanceClock::ticks() {
   LARGE_INTEGER v;

@@ -9,8 +9,8 @@
 namespace win32 {
 
 // Sleeps on a high-resolution waitable timer where the system has one
-// (Windows 10 1803 and later); otherwise on a plain one, and then only
-// while fine timing is held, with the timer resolution raised to 1 ms.
+// (Windows 10 1803 and later); otherwise on a plain one, with the timer
+// resolution raised to 1 ms for the wait.
 class PerformanceClock : public el::Clock {
  public:
   enum class Sleeping {
@@ -28,8 +28,10 @@ class PerformanceClock : public el::Clock {
   bool highResolution() const { return highResolution_; }
 
  protected:
-  bool raiseTimerResolution() override;
-  void lowerTimerResolution() override;
+  // The system's timer resolution, raised to 1 ms and lowered again around a
+  // plain timer's wait; false when it cannot be raised.
+  virtual bool raiseResolution();
+  virtual void lowerResolution();
 
  private:
   void* timer_ = nullptr;  // HANDLE

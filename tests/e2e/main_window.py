@@ -141,16 +141,12 @@ class StoppedFarEnd:
     blocks draining at once; `resumed` is when."""
 
     FILLER = """
-import os, sys, time
-fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NOCTTY | os.O_NONBLOCK)
+import os, sys
+# Blocking writes: the kernel wakes the filler the moment the program's
+# flush makes room, so a block can seldom slip into the emptied line.
+fd = os.open(sys.argv[1], os.O_WRONLY | os.O_NOCTTY)
 while True:
-    for chunk in (4096, 256, 1):  # to the last byte: not even a probe may fit
-        while True:
-            try:
-                os.write(fd, b"F" * chunk)
-            except OSError:
-                break
-    time.sleep(0.005)
+    os.write(fd, b"F" * 4096)
 """
 
     def __init__(self, pair):

@@ -230,13 +230,19 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
     with mw.StoppedFarEnd(pair) as far:
         # A block can slip into the line the last reopening flushed and rightly turn
         # the label black for that tick; a Стоп in that tick leaves no failure to
-        # show, so the search is started again until Стоп meets the failure.
-        for _ in range(5):
+        # show. The label turns red when a write gives up, and the tick after it
+        # may be such a slip (due at once) followed by a write that waits: a Стоп
+        # clicked a second after the red is seen lands in a write's wait either
+        # way, and is taken before the next tick. Should it still meet a slip, the
+        # search is started again.
+        for searches in range(1, 6):
             harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
+            time.sleep(1)
             mw.click(main, mw.STOP)
             harness.poll(lambda: mw.lamp_colour(main) == mw.DARK, 3, "the lamp to go dark after Стоп")
             harness.poll(lambda: not mw.pty_holders(pair) - {far.pid}, 3, "the program to release COM5")
             if mw.label_is_red(main):
+                figure(f"Wine, stalled again: Стоп met the line's failure in search {searches} (at most 5)")
                 break
             mw.click(main, mw.SEARCH_TX)
         else:

@@ -8,6 +8,8 @@
 
 namespace fake {
 
+using namespace el;
+
 namespace {
 
 int destroyedSoFar = 0;
@@ -141,12 +143,6 @@ void FakeClock::sleep(int64_t us) {
   int64_t at = nowUs_;
   if (!sleepFails) nowUs_ = std::max(nowUs_, nowUs_ + us + sleepLateUs);
   sleeps.push_back({at, us, nowUs_});
-}
-
-bool FakeClock::raiseTimerResolution() {
-  if (raiseFails) return false;
-  resolutionLog.push_back({"raise", nowUs_});
-  return true;
 }
 
 Color RecordingCanvas::resolve(Color c) const {

@@ -16,7 +16,20 @@
 
 namespace fake {
 
-using namespace el;
+using el::Bitmap;
+using el::Canvas;
+using el::Clock;
+using el::ControlOptions;
+using el::FormOptions;
+using el::LabelOptions;
+using el::NativeCheckBox;
+using el::NativeComboBox;
+using el::NativeForm;
+using el::NativeWindow;
+using el::PaintBoxOptions;
+using el::Resources;
+using el::Sound;
+using el::Toolkit;
 
 class FakeClock : public Clock {
  public:
@@ -38,16 +51,6 @@ class FakeClock : public Clock {
   std::vector<Slept> sleeps;
   int64_t sleepLateUs = 0;
   bool sleepFails = false;
-
-  // The system's timer resolution as the fake keeps it: raised while fine
-  // timing is held, unless `raiseFails`; every raise and lower with its time.
-  bool resolutionRaised() const { return timerResolutionRaised(); }
-  std::vector<std::pair<std::string, int64_t>> resolutionLog;  // "raise" / "lower", µs
-  bool raiseFails = false;
-
- protected:
-  bool raiseTimerResolution() override;
-  void lowerTimerResolution() override { resolutionLog.push_back({"lower", nowUs_}); }
 
  private:
   int64_t nowUs_ = 0;

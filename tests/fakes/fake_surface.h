@@ -12,7 +12,12 @@
 
 namespace fake {
 
-using namespace el;
+using el::Color;
+using el::Font;
+using el::PointF;
+using el::Rect;
+using el::Size;
+using el::Surface;
 
 struct SurfaceOp {
   std::string op;  // "fill", "polygon", "line", "circle", "text", "read", "write"

@@ -279,53 +279,23 @@ TEST(Sleep, NothingAtAllForNoTime) {
   }
 }
 
-TEST(Timer, WithAClockHoldsFineTimingExactlyWhileItRuns) {
+// A start the system refuses says so and leaves the timer stopped; the
+// next start tries again.
+TEST(Timer, AStartTheSystemRefusesIsToldAndTriedAgain) {
   EventsOn on;
   fake::FakeClock clock;
   fake::FakeToolkit ui(clock);
-  {
-    Timer t(ui, 80, &clock);
-    EXPECT_EQ(clock.fineTimingHolds(), 0);
-    t.start();
-    t.start();  // no restart, no second hold
-    EXPECT_EQ(clock.fineTimingHolds(), 1);
-    t.stop();
-    t.stop();
-    EXPECT_EQ(clock.fineTimingHolds(), 0);
-    t.start();
-  }  // destroyed while running
-  EXPECT_EQ(clock.fineTimingHolds(), 0);
-  Timer plain(ui, 25);
-  plain.start();
-  EXPECT_EQ(clock.fineTimingHolds(), 0);
-}
-
-// A start the system refuses holds nothing: the timer resolution must not
-// stay raised for a timer that never runs (nothing would ever release it).
-TEST(Timer, AStartTheSystemRefusesLeavesTheTimerResolutionAsItWas) {
-  EventsOn on;
-  fake::FakeClock clock;
-  fake::FakeToolkit ui(clock);
-  Timer t(ui, 80, &clock);
+  Timer t(ui, 80);
   std::vector<bool> started;
-  t.onStart.connect([&](const Value& v) {
-    bool ok = v.toInt() == 1;
-    started.push_back(ok);
-    EXPECT_EQ(clock.resolutionRaised(), ok) << "raised exactly when told it started";
-  });
+  t.onStart.connect([&](const Value& v) { started.push_back(v.toInt() == 1); });
   ui.timersFail = true;
   t.start();
   EXPECT_FALSE(t.running());
-  EXPECT_EQ(clock.fineTimingHolds(), 0);
-  EXPECT_TRUE(clock.resolutionLog.empty());
   ui.timersFail = false;
-  t.start();  // the next start tries again
+  t.start();
+  EXPECT_TRUE(t.running());
   t.stop();
   EXPECT_EQ(started, (std::vector<bool>{false, true}));
-  EXPECT_EQ(clock.fineTimingHolds(), 0);
-  ASSERT_EQ(clock.resolutionLog.size(), 2u);
-  EXPECT_EQ(clock.resolutionLog[0].first, "raise");
-  EXPECT_EQ(clock.resolutionLog[1].first, "lower");
 }
 
 TEST(Timer, FirstTickOneIntervalLaterNoRestartNoQueuedTicks) {

@@ -213,30 +213,3 @@ TEST(Program, EitherWayOfClosingEndsTheLoopWithEventsOffAndTearsAllDown) {
     EXPECT_TRUE(el::startupList().empty()) << c.how;
   }
 }
-
-TEST(Program, ClosingTheWindowDuringASearchLowersTheTimerResolutionByTheEnd) {
-  struct Case {
-    const char* how;
-    void (*close)(Rig&);
-  } cases[] = {
-      {"Закрыть", [](Rig& r) { r.ui.click(r.ui.find("button", "Закрыть")); }},
-      {"close box", [](Rig& r) { r.ui.closeBox(r.mainWindow()); }},
-  };
-  for (const Case& c : cases) {
-    for (const char* search : {"Искать TX", "Искать RX"}) {
-      Rig rig;
-      bool raised = false;
-      rig.ui.loopScript = [&] {
-        rig.ui.click(rig.ui.find("button", search));
-        rig.ui.runFor(1000);
-        raised = rig.clock.resolutionRaised();
-        c.close(rig);
-      };
-      EXPECT_EQ(rig.run(""), 0);
-      EXPECT_TRUE(raised) << c.how << ", " << search;
-      EXPECT_FALSE(rig.clock.resolutionRaised()) << c.how << ", " << search;
-      EXPECT_EQ(rig.clock.fineTimingHolds(), 0) << c.how << ", " << search;
-      EXPECT_EQ(rig.clock.resolutionLog.size(), 2u) << c.how << ", " << search;
-    }
-  }
-}

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "elements/Sleep.h"
 #include "platform/win32/win32_services.h"
@@ -36,6 +38,24 @@ HWND messageWindow() {
                          wc.hInstance, nullptr);
 }
 
+// The clock with the system's timer resolution replaced by a log of raises
+// and lowers; a raise succeeds or is refused as told.
+class RecordingClock : public win32::PerformanceClock {
+ public:
+  RecordingClock(Sleeping how, bool raises) : PerformanceClock(how), raises_(raises) {}
+  std::vector<std::string> log;
+
+ protected:
+  bool raiseResolution() override {
+    log.push_back("raise");
+    return raises_;
+  }
+  void lowerResolution() override { log.push_back("lower"); }
+
+ private:
+  bool raises_;
+};
+
 }  // namespace
 
 TEST(PerformanceClock, TakesNoMessageWhileItSleeps) {
@@ -43,7 +63,6 @@ TEST(PerformanceClock, TakesNoMessageWhileItSleeps) {
   ASSERT_NE(hwnd, nullptr);
   for (Sleeping how : {Sleeping::Best, Sleeping::PlainTimer}) {
     win32::PerformanceClock clock(how);
-    clock.holdFineTiming();
     handled = 0;
     PostMessageW(hwnd, WM_APP, 0, 0);
     SetTimer(hwnd, 1, 10, nullptr);
@@ -61,7 +80,6 @@ TEST(PerformanceClock, TakesNoMessageWhileItSleeps) {
     }
     sender.join();
     EXPECT_GE(handled, 2) << int(how) << ": the posted and the sent message ran afterwards";
-    clock.releaseFineTiming();
   }
   DestroyWindow(hwnd);
 }
@@ -70,16 +88,15 @@ TEST(PerformanceClock, TheWaitIsNeverShortWhicheverWayItSleeps) {
   struct Case {
     const char* name;
     Sleeping how;
-    bool hold;
+    bool raises;
   } cases[] = {
       {"best", Sleeping::Best, true},
       {"plain timer, resolution raised", Sleeping::PlainTimer, true},
-      {"plain timer, nothing held: spins", Sleeping::PlainTimer, false},
+      {"plain timer, resolution refused: spins", Sleeping::PlainTimer, false},
       {"never sleeps", Sleeping::Never, true},
   };
   for (const Case& c : cases) {
-    win32::PerformanceClock clock(c.how);
-    if (c.hold) clock.holdFineTiming();
+    RecordingClock clock(c.how, c.raises);
     int64_t freq = clock.ticksPerSecond();
     for (int64_t us : {1, 1999, 2001, 30000}) {
       for (int i = 0; i < 5; ++i) {
@@ -89,6 +106,35 @@ TEST(PerformanceClock, TheWaitIsNeverShortWhicheverWayItSleeps) {
         EXPECT_GE(elapsed * 1000000, us * freq) << c.name << ", " << us << " us";
       }
     }
-    if (c.hold) clock.releaseFineTiming();
+  }
+}
+
+// The plain timer sleeps with the resolution raised for that wait only: each
+// wait raises it before and lowers it after, so nothing stays raised between
+// searches' waits or when the program is idle; a refused raise lowers nothing.
+TEST(PerformanceClock, APlainTimerRaisesTheResolutionForEachWaitOnly) {
+  for (bool raises : {true, false}) {
+    RecordingClock clock(Sleeping::PlainTimer, raises);
+    ASSERT_FALSE(clock.highResolution());
+    EXPECT_TRUE(clock.log.empty()) << "nothing raised before a wait";
+    int64_t freq = clock.ticksPerSecond();
+    for (int i = 0; i < 2; ++i) {
+      int64_t t0 = clock.ticks();
+      clock.sleep(20000);
+      int64_t sleptUs = (clock.ticks() - t0) * 1000000 / freq;
+      if (raises)
+        EXPECT_GE(sleptUs, 15000) << "it slept";
+      else
+        EXPECT_LT(sleptUs, 15000) << "refused: it returns for the caller to spin";
+    }
+    std::vector<std::string> expected;
+    if (raises) expected = {"raise", "lower", "raise", "lower"};
+    else expected = {"raise", "raise"};
+    EXPECT_EQ(clock.log, expected) << raises;
+  }
+  RecordingClock best(Sleeping::Best, true);
+  if (best.highResolution()) {
+    best.sleep(20000);
+    EXPECT_TRUE(best.log.empty()) << "the high-resolution timer needs no raise";
   }
 }
