@@ -205,7 +205,9 @@ def test_a_far_end_that_stops_for_a_minute_never_freezes_the_window_and_the_bloc
         # was let go (letting go flushes it): the label may be black for a tick.
         harness.poll(lambda: mw.label_is_red(main), 10, "the Порт label to turn red")
         if driver.name == "native":
-            tip = failure_tip(driver, app, main)
+            # Each write holds the program's loop most of a tick, and the label may
+            # be black for one: a tooltip missed so is hovered again.
+            tip = harness.poll(lambda: failure_tip(driver, app, main), 20, "the label's tooltip")
             assert tip == f"Ошибка записи в порт {ports.name}: линия не принимает данные.", tip
             # Nothing reaches the wire, and the search says so.
             harness.poll(lambda: "Линия стоит" in driver.texts(app), 10, "the TX button to say «Линия стоит»")
