@@ -1,6 +1,7 @@
 """The program's entry, main window and ways of ending, on both builds; what
 natively a screen reader is told of each control; what only Linux shows:
-a --device without a path, no display."""
+a --device without a path, no display, the port box's arrow and the sound
+box's tick drawn without an SVG renderer."""
 
 import os
 import signal
