@@ -16,19 +16,13 @@ struct Level {
   std::string words;  // UTF-8; empty: the number says it
 };
 
-GQuark levelQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-level");
-  return q;
-}
+G_DEFINE_QUARK(txrx-level, level)
 
-GQuark namedQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-named");
-  return q;
-}
+G_DEFINE_QUARK(txrx-named, named)
 
 const Level* levelOf(AtkValue* v) {
   GtkWidget* w = gtk_accessible_get_widget(GTK_ACCESSIBLE(v));
-  return w ? static_cast<const Level*>(g_object_get_qdata(G_OBJECT(w), levelQuark())) : nullptr;
+  return w ? static_cast<const Level*>(g_object_get_qdata(G_OBJECT(w), level_quark())) : nullptr;
 }
 
 double number(AtkValue* v, bool maximum) {
@@ -76,19 +70,19 @@ void presentPaintBox(GtkWidget* box, const el::PaintBoxOptions& o) {
   if (o.shows == el::PaintBoxOptions::Shows::Level) {
     auto* l = new Level;
     l->maximum = o.maximum;
-    g_object_set_qdata_full(G_OBJECT(box), levelQuark(), l, [](gpointer p) { delete static_cast<Level*>(p); });
+    g_object_set_qdata_full(G_OBJECT(box), level_quark(), l, [](gpointer p) { delete static_cast<Level*>(p); });
     atk_object_set_role(a, ATK_ROLE_LEVEL_BAR);
   } else if (o.shows == el::PaintBoxOptions::Shows::Picture) {
     atk_object_set_role(a, ATK_ROLE_IMAGE);
   }
   if (!o.name.empty()) {
     atk_object_set_name(a, el::utf8From1251(o.name).c_str());
-    g_object_set_qdata(G_OBJECT(box), namedQuark(), box);
+    g_object_set_qdata(G_OBJECT(box), named_quark(), box);
   }
 }
 
 void setLevel(GtkWidget* box, int value, const std::string& words) {
-  auto* l = static_cast<Level*>(g_object_get_qdata(G_OBJECT(box), levelQuark()));
+  auto* l = static_cast<Level*>(g_object_get_qdata(G_OBJECT(box), level_quark()));
   if (!l) return;
   std::string w = el::utf8From1251(words);
   if (l->value == value && l->words == w) return;
@@ -100,7 +94,7 @@ void setLevel(GtkWidget* box, int value, const std::string& words) {
 void describe(GtkWidget* w, const std::string& tooltip) {
   AtkObject* a = gtk_widget_get_accessible(w);
   // A paint box shows no text of its own to be named by.
-  bool unnamedBox = GTK_IS_FIXED(w) && !g_object_get_qdata(G_OBJECT(w), namedQuark());
+  bool unnamedBox = GTK_IS_FIXED(w) && !g_object_get_qdata(G_OBJECT(w), named_quark());
   if (unnamedBox)
     atk_object_set_name(a, tooltip.c_str());
   else
@@ -109,7 +103,7 @@ void describe(GtkWidget* w, const std::string& tooltip) {
 
 namespace {
 
-bool named(GtkWidget* w) { return g_object_get_qdata(G_OBJECT(w), namedQuark()) != nullptr; }
+bool named(GtkWidget* w) { return g_object_get_qdata(G_OBJECT(w), named_quark()) != nullptr; }
 
 // How far a label is from naming a control, or -1 when it does not: a
 // field's label stands just left of it on its row, a picture's caption
@@ -153,7 +147,7 @@ void nameByLabels(GtkWidget* container) {
     atk_object_set_name(a, gtk_label_get_text(GTK_LABEL(best)));
     atk_object_add_relationship(a, ATK_RELATION_LABELLED_BY, label);
     atk_object_add_relationship(label, ATK_RELATION_LABEL_FOR, a);
-    g_object_set_qdata(G_OBJECT(control), namedQuark(), control);
+    g_object_set_qdata(G_OBJECT(control), named_quark(), control);
   }
   g_list_free(children);
 }

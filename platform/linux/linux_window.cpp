@@ -27,10 +27,7 @@ G_DEFINE_TYPE(PlaceBox, place_box, GTK_TYPE_FIXED)
 
 PlaceBox* asBox(GtkWidget* w) { return reinterpret_cast<PlaceBox*>(w); }
 
-GQuark rectQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-rect");
-  return q;
-}
+G_DEFINE_QUARK(txrx-rect, rect)
 
 void place_box_init(PlaceBox*) {}
 
@@ -39,7 +36,7 @@ void preferredHeight(GtkWidget* w, gint* min, gint* nat) { *min = *nat = asBox(w
 
 void allocateChild(GtkWidget* child, gpointer data) {
   auto* a = static_cast<GtkAllocation*>(data);
-  auto* r = static_cast<el::Rect*>(g_object_get_qdata(G_OBJECT(child), rectQuark()));
+  auto* r = static_cast<el::Rect*>(g_object_get_qdata(G_OBJECT(child), rect_quark()));
   if (!r) return;
   // GTK asks for the measurement before every allocation, though the
   // rectangle below wins over whatever the child would like.
@@ -64,13 +61,10 @@ void sizeAllocate(GtkWidget* w, GtkAllocation* a) {
 
 using PaintFn = std::function<void(cairo_t*, int, int)>;
 
-GQuark paintQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-paint");
-  return q;
-}
+G_DEFINE_QUARK(txrx-paint, paint)
 
 gboolean draw(GtkWidget* w, cairo_t* cr) {
-  if (auto* paint = static_cast<PaintFn*>(g_object_get_qdata(G_OBJECT(w), paintQuark())))
+  if (auto* paint = static_cast<PaintFn*>(g_object_get_qdata(G_OBJECT(w), paint_quark())))
     (*paint)(cr, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
   return GTK_WIDGET_CLASS(place_box_parent_class)->draw(w, cr);
 }
@@ -98,15 +92,9 @@ void level_box_class_init(LevelBoxClass* k) {
   gtk_widget_class_set_accessible_type(GTK_WIDGET_CLASS(k), levelAccessibleType());
 }
 
-GQuark formQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-form");
-  return q;
-}
+G_DEFINE_QUARK(txrx-form, form)
 
-GQuark clientQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-client");
-  return q;
-}
+G_DEFINE_QUARK(txrx-client, client)
 
 // A static control shows CR LF as one line break; Pango would show two.
 std::string displayText(const std::string& cp1251Text) {
@@ -147,31 +135,31 @@ GtkWidget* placeBoxNew(int width, int height, bool showsLevel) {
 }
 
 void placeChild(GtkWidget* box, GtkWidget* child, const el::Rect& r) {
-  g_object_set_qdata_full(G_OBJECT(child), rectQuark(), new el::Rect(r),
+  g_object_set_qdata_full(G_OBJECT(child), rect_quark(), new el::Rect(r),
                           [](gpointer p) { delete static_cast<el::Rect*>(p); });
   gtk_fixed_put(GTK_FIXED(box), child, r.left, r.top);
 }
 
 const el::Rect* placedRect(GtkWidget* w) {
-  return static_cast<const el::Rect*>(g_object_get_qdata(G_OBJECT(w), rectQuark()));
+  return static_cast<const el::Rect*>(g_object_get_qdata(G_OBJECT(w), rect_quark()));
 }
 
 void setPaint(GtkWidget* box, std::function<void(cairo_t*, int, int)> paint) {
-  g_object_set_qdata_full(G_OBJECT(box), paintQuark(), new PaintFn(std::move(paint)),
+  g_object_set_qdata_full(G_OBJECT(box), paint_quark(), new PaintFn(std::move(paint)),
                           [](gpointer p) { delete static_cast<PaintFn*>(p); });
 }
 
 GtkWidget* containerOf(el::NativeWindow& w) {
   auto* widget = static_cast<GtkWidget*>(w.nativeHandle());
   if (!widget) return nullptr;
-  auto* client = static_cast<GtkWidget*>(g_object_get_qdata(G_OBJECT(widget), clientQuark()));
+  auto* client = static_cast<GtkWidget*>(g_object_get_qdata(G_OBJECT(widget), client_quark()));
   return client ? client : widget;
 }
 
-bool isForm(GtkWidget* w) { return g_object_get_qdata(G_OBJECT(w), formQuark()) != nullptr; }
+bool isForm(GtkWidget* w) { return g_object_get_qdata(G_OBJECT(w), form_quark()) != nullptr; }
 
 void setClient(GtkWidget* window, GtkWidget* client) {
-  g_object_set_qdata(G_OBJECT(window), clientQuark(), client);
+  g_object_set_qdata(G_OBJECT(window), client_quark(), client);
 }
 
 // ---------------------------------------------------------------- wrappers
@@ -209,13 +197,10 @@ void Native<Base>::setText(const std::string& text) {
 
 namespace {
 
-GQuark tooltipQuark() {
-  static GQuark q = g_quark_from_static_string("txrx-tooltip");
-  return q;
-}
+G_DEFINE_QUARK(txrx-tooltip, tooltip)
 
 gboolean queryTooltip(GtkWidget* w, gint, gint, gboolean, GtkTooltip* tip, gpointer) {
-  auto* text = static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark()));
+  auto* text = static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltip_quark()));
   if (!text || !*text) return FALSE;
   gtk_tooltip_set_text(tip, text);
   return TRUE;
@@ -232,7 +217,7 @@ bool tooltipShown() {
 
 }  // namespace
 
-const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltipQuark())); }
+const char* tooltipOf(GtkWidget* w) { return static_cast<const char*>(g_object_get_qdata(G_OBJECT(w), tooltip_quark())); }
 
 // The text is given when the tooltip is about to show. Setting it through
 // GTK's tooltip-text would ask GTK to look again, which starts the 500 ms
@@ -248,7 +233,7 @@ void Native<Base>::setTooltip(const std::string& text) {
     g_signal_connect(widget_, "query-tooltip", G_CALLBACK(queryTooltip), nullptr);
     tooltipConnected_ = true;
   }
-  g_object_set_qdata_full(G_OBJECT(widget_), tooltipQuark(), g_strdup(t.c_str()), g_free);
+  g_object_set_qdata_full(G_OBJECT(widget_), tooltip_quark(), g_strdup(t.c_str()), g_free);
   describe(widget_, t);
   if (had != !t.empty())
     gtk_widget_set_has_tooltip(widget_, !t.empty());
@@ -275,7 +260,7 @@ template class Native<el::NativeComboBox>;
 
 Form::Form(GtkWidget* window, GtkWidget* client, GtkWidget* title)
     : Native(window), client_(client), title_(title) {
-  g_object_set_qdata(G_OBJECT(window), formQuark(), window);
+  g_object_set_qdata(G_OBJECT(window), form_quark(), window);
   setClient(window, client);
 }
 
