@@ -112,8 +112,7 @@ void GaugePicture::drawBackground() {
 void GaugePicture::show(int value) {
   const double k = k_;
   surface_.writePixels(background_);
-  // A value off the scale pins the needle at its nearer end.
-  const double v = std::clamp(value, 0, std::max(0, scale_.maximum()));
+  const double v = scale_.needleAt(value);
   surface_.line(g_.pivot, g_.pointAt(v, g_.radius), int(std::lround(s_.needleWidth * k)),
                 s_.needleColor);
   surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0),
@@ -139,8 +138,7 @@ AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSet
 }
 
 void AnalogGauge::tell() {
-  // Where the needle stands: a value off the scale pins it at its nearer end.
-  native_->showLevel(std::clamp(value_, 0, std::max(0, scale_.maximum())), {});
+  native_->showLevel(scale_.needleAt(value_), {});
 }
 
 void AnalogGauge::draw(double factor) {

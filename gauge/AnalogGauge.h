@@ -7,6 +7,7 @@
 // pivot over a copy of it. It takes no mouse or keyboard input. A screen
 // reader finds a level indicator named by its caption, at the needle's value.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ class GaugeScale {
   int low() const { return low_; }
   int high() const { return high_; }
   int maximum() const { return maximum_; }
+  // Where the needle stands for a value: one off the scale is pinned at its
+  // nearer end.
+  int needleAt(int value) const { return std::clamp(value, 0, std::max(0, maximum_)); }
 
  private:
   int sweep_ = 100;
