@@ -117,7 +117,9 @@ class PortList {
 struct PortDescription {
   std::string port;     // "COM3", "ttyUSB0"
   std::string product;  // "USB-SERIAL CH340"; "" when unknown
-  std::string vendorId, productId;  // USB ids in hex, "1A86" and "7523"; "" when unknown
+  std::string vendorId, productId;  // USB ids in hex, "1A86" and "7523"; both or neither
+  // Nothing to tell of the port: neither a product nor ids.
+  bool empty() const { return product.empty() && vendorId.empty(); }
   bool operator==(const PortDescription& o) const {
     return port == o.port && product == o.product && vendorId == o.vendorId && productId == o.productId;
   }

@@ -86,18 +86,17 @@ class LinuxPortDescriptions : public el::PortDescriptions {
     for (const PortDirectory::Port& port : *ports) {
       el::PortDescription d;
       if (u) d = fromUdev(u, port);
-      if (d.product.empty() && d.vendorId.empty()) {
+      if (d.empty()) {
         auto it = byId.find(canonical(port.path));
         if (it != byId.end()) d.product = it->second;
       }
       // An extra path under a short name is at least told by where it leads.
       bool shortName = port.name.find('/') == std::string::npos;
-      if (d.product.empty() && d.vendorId.empty() && shortName &&
-          port.path != directory_.roots().dev + "/" + port.name)
+      if (d.empty() && shortName && port.path != directory_.roots().dev + "/" + port.name)
         d.product = port.path;
       d.port = port.name;
       d.product = el::w1251(d.product);
-      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
+      if (!d.empty()) out.push_back(d);
     }
     if (u) udev_unref(u);
     return out;

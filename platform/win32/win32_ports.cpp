@@ -108,7 +108,7 @@ class SetupApiPortDescriptions : public el::PortDescriptions {
       el::PortDescription d = describePort(port, property(set, device, SPDRP_FRIENDLYNAME),
                                            property(set, device, SPDRP_DEVICEDESC),
                                            property(set, device, SPDRP_HARDWAREID));
-      if (!d.product.empty() || !d.vendorId.empty()) out.push_back(d);
+      if (!d.empty()) out.push_back(d);
     }
     api.destroyList(set);
     return out;
