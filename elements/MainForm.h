@@ -1,6 +1,7 @@
 // A top-level window. The first form (no owner) is the main form: it
-// carries the one taskbar entry, and closing it ends the program. Other forms are owned by it: no taskbar entry, kept in
-// front of their owner, hidden rather than destroyed when closed.
+// carries the one taskbar entry, and closing it ends the program. Other
+// forms are owned by it: no taskbar entry, kept in front of their owner,
+// hidden rather than destroyed when closed.
 #pragma once
 #include <initializer_list>
 #include <memory>

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 namespace el {
 
 enum class Parity : uint8_t { None, Odd, Even };
