@@ -12,7 +12,7 @@ import re
 import sys
 
 # The script's keywords as Windows' resource type numbers.
-TYPES = {"BITMAP": 2, "ICON": 14}
+TYPES = {"ICON": 14}
 # What the native program embeds in place of a file the script names: the
 # help speaks of Linux (a port such as ttyUSB0 and the dialout group, not a
 # COM port and drivers to install).

@@ -292,10 +292,11 @@ def windows_icon():
 
 
 def png_file(rows):
-    """An 8-bit RGBA PNG, each row with the filter that makes it smallest.
-    (A 256-colour palette saved half the bytes but banded the scale.)"""
+    """An 8-bit RGBA PNG of rows of (r, g, b, a), or an RGB one of rows of
+    (r, g, b), each row with the filter that makes it smallest. (A 256-colour
+    palette saved half the icon's bytes but banded the scale.)"""
     h, w = len(rows), len(rows[0])
-    bpp = 4
+    bpp = len(rows[0][0])
     prev = bytes(w * bpp)
     raw = bytearray()
     for row in rows:
@@ -330,7 +331,7 @@ def png_file(rows):
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
 
-    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", w, h, 8, 6 if bpp == 4 else 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
@@ -871,18 +872,6 @@ def photo_pixels(ss=4):
     return rows
 
 
-def bmp_file(rows):
-    """A bottom-up 32-bit BI_RGB bitmap whose fourth byte is always 0."""
-    w, h = len(rows[0]), len(rows)
-    pixels = bytearray()
-    for row in reversed(rows):
-        for r, g, b in row:
-            pixels += bytes((b, g, r, 0))
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, len(pixels), 3780, 3780, 0, 0)
-    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
-    return head + info + bytes(pixels)
-
-
 # --- manifest ----------------------------------------------------------------
 #
 # DPI awareness: the program lays itself out for the monitor's resolution
@@ -937,7 +926,7 @@ def main():
     for size in HICOLOR_SIZES:
         write("txrx-finder-%d.png" % size, png_file(icon_rgba(size)), ICONS)
     write("txrx-finder.svg", icon_svg(), ICONS)
-    write("bitmap0.bmp", bmp_file(photo_pixels()))
+    write("bitmap0.png", png_file(photo_pixels()))
     write("combo-arrow.symbolic.png", combo_arrow())
     write("nothing.png", png_file([[(0, 0, 0, 0)]]))
     return 0

@@ -16,10 +16,9 @@ uint32_t u32(const std::string& d, size_t at) { return u16(d, at) | u16(d, at + 
 constexpr uint32_t kBiRgb = 0;
 constexpr int kMaxSide = 4096;  // far above anything the program carries
 
-// A DIB (BITMAPINFOHEADER, palette, pixels) starting at `at`; `pixelsAt` is
-// where the pixel rows start, or 0 for right after the palette. For icons the
+// An icon's DIB (BITMAPINFOHEADER, palette, pixels) starting at `at`; the
 // header's height covers the colour rows and the mask rows below them.
-Picture decodeDib(const std::string& d, size_t at, size_t pixelsAt, bool icon) {
+Picture decodeDib(const std::string& d, size_t at) {
   Picture p;
   if (at + 40 > d.size()) return p;
   uint32_t headerSize = u32(d, at);
@@ -32,17 +31,17 @@ Picture decodeDib(const std::string& d, size_t at, size_t pixelsAt, bool icon) {
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return p;
   bool topDown = height < 0;
   if (topDown) height = -height;
-  if (icon) height /= 2;
+  height /= 2;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return p;
   if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = 1u << bpp;
   if (bpp > 8) colours = 0;
   size_t palette = at + headerSize;
   if (palette + size_t(colours) * 4 > d.size()) return p;
-  size_t rows = pixelsAt ? pixelsAt : palette + size_t(colours) * 4;
+  size_t rows = palette + size_t(colours) * 4;
   size_t stride = (size_t(width) * bpp + 31) / 32 * 4;
   size_t maskStride = (size_t(width) + 31) / 32 * 4;
   if (rows + stride * height > d.size()) return p;
-  bool mask = icon && rows + stride * height + maskStride * height <= d.size();
+  bool mask = rows + stride * height + maskStride * height <= d.size();
 
   p.width = width;
   p.height = height;
@@ -67,9 +66,9 @@ Picture decodeDib(const std::string& d, size_t at, size_t pixelsAt, bool icon) {
       p.pixels[size_t(y) * width + x] = v;
     }
   }
-  // A 32-bit bitmap's fourth byte is an alpha channel only in icons that
-  // use it; everywhere else the picture is opaque.
-  bool useAlpha = icon && bpp == 32 && anyAlpha;
+  // A 32-bit image's fourth byte is its alpha channel only where some pixel
+  // uses it; otherwise the mask decides.
+  bool useAlpha = bpp == 32 && anyAlpha;
   for (int y = 0; y < height; ++y) {
     size_t maskRow = rows + stride * height + maskStride * size_t(topDown ? y : height - 1 - y);
     for (int x = 0; x < width; ++x) {
@@ -87,14 +86,18 @@ uint32_t u32be(const std::string& d, size_t at) {
          uint8_t(d[at + 3]);
 }
 
-// An icon image stored as a whole PNG file (how icons carry their large
-// sizes), read with GTK's own image loader.
-Picture decodePng(const std::string& d, size_t at, size_t size) {
+// A PNG file of `size` bytes at `at`, read with GTK's own image loader.
+Picture decodePngAt(const std::string& d, size_t at, size_t size) {
   Picture p;
   // The header's size is checked first, so that a damaged entry cannot make
   // the loader allocate a giant picture.
   static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (size < 24 || d.compare(at, 8, kSignature, 8) != 0 || d.compare(at + 12, 4, "IHDR") != 0) return p;
+  // GTK's loader shows a cut-off file as far as it goes: one that does not
+  // end with the end chunk is refused here.
+  static const char kEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
+  if (size < 36 || d.compare(at, 8, kSignature, 8) != 0 || d.compare(at + 12, 4, "IHDR") != 0 ||
+      d.compare(at + size - 12, 12, kEnd, 12) != 0)
+    return p;
   uint32_t width = u32be(d, at + 16), height = u32be(d, at + 20);
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return p;
 
@@ -128,12 +131,7 @@ Picture decodePng(const std::string& d, size_t at, size_t size) {
 
 }  // namespace
 
-Picture decodeBmp(const std::string& file) {
-  if (file.size() < 14 + 40 || file[0] != 'B' || file[1] != 'M') return {};
-  size_t offset = u32(file, 10);
-  if (offset >= file.size()) return {};
-  return decodeDib(file, 14, offset, false);
-}
+Picture decodePng(const std::string& file) { return decodePngAt(file, 0, file.size()); }
 
 std::vector<Picture> decodeIcoImages(const std::string& file) {
   std::vector<Picture> images;
@@ -144,7 +142,7 @@ std::vector<Picture> decodeIcoImages(const std::string& file) {
     size_t size = u32(file, entry + 8), offset = u32(file, entry + 12);
     if (offset >= file.size() || size > file.size() - offset) continue;
     bool png = file.compare(offset, 4, "\x89PNG") == 0;
-    Picture p = png ? decodePng(file, offset, size) : decodeDib(file, offset, 0, true);
+    Picture p = png ? decodePngAt(file, offset, size) : decodeDib(file, offset);
     if (!p.empty()) images.push_back(std::move(p));
   }
   std::stable_sort(images.begin(), images.end(),

@@ -1,7 +1,7 @@
-// Decoding of the picture formats the resources hold: a BMP file (the help
-// picture) and an ICO file (the window icon). Uncompressed device-independent
-// bitmaps of 1, 4, 8, 24 or 32 bits per pixel, as Windows' loaders take them,
-// and the PNG images an icon holds its large sizes in.
+// Decoding of the picture formats the resources hold: a PNG file (the help
+// picture) and an ICO file (the window icon), whose images are uncompressed
+// device-independent bitmaps of 1, 4, 8, 24 or 32 bits per pixel, as
+// Windows' loaders take them, or PNG files.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,8 +16,8 @@ struct Picture {
   bool empty() const { return pixels.empty(); }
 };
 
-// A whole .bmp file; an empty picture when it is not one this can read.
-Picture decodeBmp(const std::string& file);
+// A whole .png file; an empty picture when it is not one this can read.
+Picture decodePng(const std::string& file);
 // Every image of a whole .ico file, bitmaps and PNGs, smallest first (a
 // bitmap's AND mask makes pixels transparent unless the image has an alpha
 // channel of its own); an image that cannot be read is left out.

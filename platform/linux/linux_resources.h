@@ -7,7 +7,6 @@
 namespace lnx {
 
 // Resource types by Windows' numbers, as the script's keywords stand for.
-constexpr int kResourceBitmap = 2;   // BITMAP: a whole .bmp file
 constexpr int kResourceIcon = 14;    // ICON: a whole .ico file
 constexpr int kResourceManifest = 24;
 

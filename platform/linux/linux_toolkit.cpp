@@ -16,6 +16,7 @@
 #include "platform/text1251.h"
 #include "platform/linux/linux_window.h"
 #include "platform/scale.h"
+#include "platform/services.h"
 #include "platform/scaled_canvas.h"
 #include "platform/trace.h"
 
@@ -422,9 +423,10 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
 }
 
 std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
-  auto file = resources_.find(name, kResourceBitmap);
+  // A picture is a PNG file among the program's data resources.
+  auto file = resources_.find(name, el::kResourceTypeData);
   if (!file) return nullptr;
-  Picture p = decodeBmp(*file);
+  Picture p = decodePng(*file);
   if (p.empty()) return nullptr;
   return std::make_unique<CairoBitmap>(p);
 }

@@ -7,8 +7,10 @@
 #include <algorithm>
 
 #include "platform/scale.h"
+#include "platform/services.h"
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_dpi.h"
+#include "platform/win32/win32_png.h"
 #include "platform/win32/win32_text.h"
 #include "platform/trace.h"
 
@@ -234,8 +236,10 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
 }
 
 std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
-  auto h = static_cast<HBITMAP>(
-      LoadImageW(instance_, wide1251(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  // A picture is a PNG file among the program's data resources.
+  HRSRC info = FindResourceW(instance_, wide1251(name).c_str(), MAKEINTRESOURCEW(el::kResourceTypeData));
+  HGLOBAL data = info ? LoadResource(instance_, info) : nullptr;
+  HBITMAP h = data ? decodePng(LockResource(data), SizeofResource(instance_, info)) : nullptr;
   if (!h) return nullptr;
   return std::make_unique<GdiBitmap>(h);
 }

@@ -5,6 +5,7 @@ by "Выход", its close box and Alt+F4, kept where the user moved it, and
 closed with the main window."""
 
 import os
+import subprocess
 import time
 
 import pytest
@@ -117,6 +118,12 @@ def test_hidden_at_start_then_shown_centred_with_picture_and_text(driver, starte
     assert green > 150, "the LED"
     assert blue > 30, "the resistor"
     assert picture.count(face) < len(pixels) // 20, "the photograph fills its box: no bands"
+    # The photograph's very pixels, as pictured in docs/: a decoder that
+    # changed a colour (a gamma or colour profile applied) would show here.
+    pictured = harness.Image.from_ppm(subprocess.run(
+        ["convert", str(harness.ROOT / "docs" / picture_name), "ppm:-"], check=True, capture_output=True).stdout)
+    then = pictured.crop(ox + PICTURE[0], oy + PICTURE[1], PICTURE[2], PICTURE[3]).rgb
+    assert max(abs(a - b) for a, b in zip(picture.rgb, then)) <= 1, "the photograph differs from its picture"
     text = shot.crop(ox + TEXT[0], oy + TEXT[1], TEXT[2], TEXT[3])
     ink = sum(1 for i in range(0, len(text.rgb), 3) if max(text.rgb[i:i + 3]) < 90)
     assert ink > 3000, "the help text is drawn"

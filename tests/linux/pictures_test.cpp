@@ -1,10 +1,11 @@
 // The resources built into the Linux executable and the decoding of its
 // picture and icon: the table answers the names of the Windows resource
-// script with the committed files' bytes, and BMP and ICO images come out
+// script with the committed files' bytes, and PNG and ICO images come out
 // the right way up with their colours and transparency.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,6 +25,34 @@ std::string fileBytes(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += char(v >> (8 * i));
+  return s;
+}
+
+// An .ico file of these images, each entry naming its width.
+std::string ico(const std::vector<std::pair<int, std::string>>& images) {
+  std::string head = le(0, 2) + le(1, 2) + le(uint32_t(images.size()), 2), body;
+  uint32_t offset = 6 + 16 * uint32_t(images.size());
+  for (const auto& [width, bytes] : images) {
+    head += std::string(1, char(width)) + std::string("\x01\x00\x00", 3) + le(1, 2) + le(32, 2) +
+            le(uint32_t(bytes.size()), 4) + le(offset + uint32_t(body.size()), 4);
+    body += bytes;
+  }
+  return head + body;
+}
+
+// An icon's bitmap image of w x h pixels at `bpp` (its header's height
+// counts the mask's rows too; none follow), rows as given (already in file
+// order and padded), with a palette.
+std::string dibImage(int w, int h, int bpp, const std::string& palette, const std::string& rows,
+                     uint32_t compression = 0) {
+  return le(40, 4) + le(uint32_t(w), 4) + le(uint32_t(2 * h), 4) + le(1, 2) + le(uint32_t(bpp), 2) +
+         le(compression, 4) + le(uint32_t(rows.size()), 4) + le(0, 4) + le(0, 4) +
+         le(uint32_t(palette.size() / 4), 4) + le(0, 4) + palette + rows;
+}
+
 TEST(EmbeddedResources, AnswerTheScriptsNamesInAnyCaseWithTheFilesBytes) {
   struct Case {
     const char* asked;
@@ -31,32 +60,17 @@ TEST(EmbeddedResources, AnswerTheScriptsNamesInAnyCaseWithTheFilesBytes) {
     const char* file;
   };
   lnx::EmbeddedResources res;
-  for (const Case& c : {Case{"ICON0", lnx::kResourceIcon, "icon0.ico"}, Case{"Bitmap0", lnx::kResourceBitmap, "bitmap0.bmp"},
-                        Case{"Str1", 100, "str1.linux.txt"},  // the help that speaks of Linux Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
+  for (const Case& c : {Case{"ICON0", lnx::kResourceIcon, "icon0.ico"}, Case{"Bitmap0", 100, "bitmap0.png"},
+                        Case{"Str1", 100, "str1.linux.txt"},  // the help that speaks of Linux
+                        Case{"STR2", 100, "str2.txt"}, Case{"wave0", 100, "wave0.wav"},
                         Case{"WAVE1", 100, "wave1.wav"}}) {
     auto found = res.find(c.asked, c.type);
     ASSERT_TRUE(found) << c.asked;
     EXPECT_EQ(*found, fileBytes(c.file)) << c.asked;
   }
-  EXPECT_FALSE(res.find("WAVE0", lnx::kResourceBitmap)) << "a name is found with its own type only";
+  EXPECT_FALSE(res.find("WAVE0", lnx::kResourceIcon)) << "a name is found with its own type only";
   EXPECT_FALSE(res.find("ASMA", lnx::kResourceIcon));
   EXPECT_FALSE(res.find("WAVE", 100));
-}
-
-// A little-endian BMP file of w x h pixels at `bpp`, rows as given (already
-// in file order and padded), with a palette.
-std::string bmp(int w, int h, int bpp, const std::string& palette, const std::string& rows,
-                uint32_t compression = 0) {
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(v >> (8 * i));
-    return s;
-  };
-  std::string info = le(40, 4) + le(uint32_t(w), 4) + le(uint32_t(h), 4) + le(1, 2) + le(uint32_t(bpp), 2) +
-                     le(compression, 4) + le(uint32_t(rows.size()), 4) + le(0, 4) + le(0, 4) +
-                     le(uint32_t(palette.size() / 4), 4) + le(0, 4);
-  uint32_t offset = 14 + 40 + uint32_t(palette.size());
-  return "BM" + le(offset + uint32_t(rows.size()), 4) + le(0, 4) + le(offset, 4) + info + palette + rows;
 }
 
 TEST(Pictures, BottomUpAndTopDownRowsComeOutTopFirst) {
@@ -64,41 +78,62 @@ TEST(Pictures, BottomUpAndTopDownRowsComeOutTopFirst) {
   // the file is the picture's bottom one.
   std::string bottomRow = std::string("\x00\x00\xFF", 3) + std::string("\x00\xFF\x00", 3) + std::string(2, '\0');
   std::string topRow = std::string("\xFF\x00\x00", 3) + std::string("\xFF\xFF\xFF", 3) + std::string(2, '\0');
-  lnx::Picture up = lnx::decodeBmp(bmp(2, 2, 24, "", bottomRow + topRow));
+  lnx::Picture up = lnx::decodeIco(ico({{2, dibImage(2, 2, 24, "", bottomRow + topRow)}}));
   ASSERT_EQ(up.width, 2);
   ASSERT_EQ(up.height, 2);
   EXPECT_EQ(up.pixels, (std::vector<uint32_t>{0xFF0000FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00}));
-  lnx::Picture down = lnx::decodeBmp(bmp(2, -2, 24, "", topRow + bottomRow));
+  lnx::Picture down = lnx::decodeIco(ico({{2, dibImage(2, -2, 24, "", topRow + bottomRow)}}));
   EXPECT_EQ(down.pixels, up.pixels);
 }
 
 TEST(Pictures, PaletteBitmapsLookTheirColoursUp) {
   std::string palette = std::string("\x00\x00\x00\x00", 4) + std::string("\x10\x20\x30\x00", 4);
   // 3 x 1 at 1 bit: 0b101 in the top bits, padded to 4 bytes.
-  lnx::Picture p = lnx::decodeBmp(bmp(3, 1, 1, palette, std::string("\xA0\x00\x00\x00", 4)));
+  lnx::Picture p = lnx::decodeIco(ico({{3, dibImage(3, 1, 1, palette, std::string("\xA0\x00\x00\x00", 4))}}));
   EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0xFF302010, 0xFF000000, 0xFF302010}));
 }
 
 TEST(Pictures, WhatCannotBeReadGivesNoPicture) {
   std::string row(8, '\0');
-  std::string good = bmp(2, 1, 24, "", row);
-  ASSERT_FALSE(lnx::decodeBmp(good).empty());
-  for (const std::string& bad : {good.substr(0, good.size() - 1), bmp(2, 1, 24, "", row, 1), bmp(2, 1, 16, "", row),
-                                 bmp(0, 1, 24, "", row), bmp(100000, 1, 24, "", row), std::string("BM"),
-                                 "XX" + good.substr(2)})
-    EXPECT_TRUE(lnx::decodeBmp(bad).empty());
+  std::string good = dibImage(2, 1, 24, "", row);
+  ASSERT_FALSE(lnx::decodeIco(ico({{2, good}})).empty());
+  for (const std::string& bad : {good.substr(0, good.size() - 1), dibImage(2, 1, 24, "", row, 1),
+                                 dibImage(2, 1, 16, "", row), dibImage(0, 1, 24, "", row),
+                                 dibImage(100000, 1, 24, "", row), std::string(4, '\0')})
+    EXPECT_TRUE(lnx::decodeIco(ico({{2, bad}})).empty());
+  for (const std::string& notIco : {std::string("\0\0\2\0\1\0", 6) + ico({{2, good}}).substr(6), std::string("\0\0")})
+    EXPECT_TRUE(lnx::decodeIco(notIco).empty());
+
+  std::string png = fileBytes("bitmap0.png");
+  std::string giant = png;
+  giant.replace(16, 4, std::string("\x00\x01\x00\x00", 4));  // 65536 pixels wide
+  for (const std::string& bad : {png.substr(0, png.size() / 2), giant, std::string("\x89PNG"), std::string()})
+    EXPECT_TRUE(lnx::decodePng(bad).empty()) << bad.size();
 }
 
 TEST(Pictures, TheCommittedPictureAndIcon) {
-  std::string file = fileBytes("bitmap0.bmp");
-  lnx::Picture p = lnx::decodeBmp(file);
+  // The photograph: whole and opaque, light grey in its corners, with the
+  // green LED and the blue resistor.
+  lnx::Picture p = lnx::decodePng(fileBytes("bitmap0.png"));
   ASSERT_EQ(p.width, 224);
   ASSERT_EQ(p.height, 200);
-  // The file's first pixel is the bottom-left one; the fourth byte of a
-  // 32-bit bitmap is not alpha: everything is opaque.
-  uint32_t first = uint8_t(file[54]) | uint32_t(uint8_t(file[55])) << 8 | uint32_t(uint8_t(file[56])) << 16;
-  EXPECT_EQ(p.pixels[size_t(199) * 224], 0xFF000000u | first);
-  for (uint32_t v : p.pixels) ASSERT_EQ(v >> 24, 0xFFu);
+  int greenish = 0, blueish = 0;
+  for (uint32_t v : p.pixels) {
+    ASSERT_EQ(v >> 24, 0xFFu);
+    const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
+    greenish += g > r + 60 && g > b + 40;
+    blueish += b > r + 60 && b > g + 15;
+  }
+  EXPECT_GE(greenish, 500);
+  EXPECT_GE(blueish, 200);
+  for (size_t corner : {size_t(0), size_t(223), size_t(199) * 224, size_t(199) * 224 + 223}) {
+    const uint32_t v = p.pixels[corner];
+    for (int shift : {0, 8, 16}) {
+      EXPECT_GE(int(v >> shift & 0xFF), 160) << corner;
+      EXPECT_LE(int(v >> shift & 0xFF), 240) << corner;
+    }
+    EXPECT_LE(std::abs(int(v >> 16 & 0xFF) - int(v & 0xFF)), 16) << corner << " is not grey";
+  }
 
   // Every image of the icon, smallest first: the bitmaps (16, 20 and the
   // classic 24) and the PNGs that carry the large sizes a scaled title bar
@@ -136,16 +171,8 @@ TEST(Pictures, AnIconIsShownFromTheSmallestImageNoSmallerThanItsPlace) {
 TEST(Pictures, AnIconsMaskMakesPixelsTransparent) {
   // One 2 x 1 image at 24 bits: colour row (8 bytes) then the mask row
   // (4 bytes) with the second pixel masked out.
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += char(v >> (8 * i));
-    return s;
-  };
-  std::string dib = le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) + std::string(24, '\0') +
-                    std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string("\x40\0\0\0", 4);
-  std::string ico = le(0, 2) + le(1, 2) + le(1, 2) + std::string("\x02\x01\x00\x00", 4) + le(1, 2) + le(24, 2) +
-                    le(uint32_t(dib.size()), 4) + le(22, 4) + dib;
-  lnx::Picture p = lnx::decodeIco(ico);
+  std::string rows = std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string("\x40\0\0\0", 4);
+  lnx::Picture p = lnx::decodeIco(ico({{2, dibImage(2, 1, 24, "", rows)}}));
   ASSERT_EQ(p.width, 2);
   ASSERT_EQ(p.height, 1);
   EXPECT_EQ(p.pixels, (std::vector<uint32_t>{0xFF030201, 0}));
@@ -165,29 +192,10 @@ std::string png(int w, bool alpha, const std::vector<uint8_t>& bytes) {
   return file;
 }
 
-std::string le(uint32_t v, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += char(v >> (8 * i));
-  return s;
-}
-
-// An .ico file of these images, each entry naming its width.
-std::string ico(const std::vector<std::pair<int, std::string>>& images) {
-  std::string head = le(0, 2) + le(1, 2) + le(uint32_t(images.size()), 2), body;
-  uint32_t offset = 6 + 16 * uint32_t(images.size());
-  for (const auto& [width, bytes] : images) {
-    head += std::string(1, char(width)) + std::string("\x01\x00\x00", 3) + le(1, 2) + le(32, 2) +
-            le(uint32_t(bytes.size()), 4) + le(offset + uint32_t(body.size()), 4);
-    body += bytes;
-  }
-  return head + body;
-}
-
 TEST(Pictures, AnIconsPngImagesKeepTheirColoursAndAlphaBesideItsBitmaps) {
   // A 2 x 1 bitmap image (24 bits, nothing masked) after a 3 x 1 and a
   // 4 x 1 PNG: sorted by size, each with its own colours in its own place.
-  std::string dib = le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) + std::string(24, '\0') +
-                    std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string(4, '\0');
+  std::string dib = dibImage(2, 1, 24, "", std::string("\x01\x02\x03\x04\x05\x06\0\0", 8) + std::string(4, '\0'));
   std::string rgba = png(3, true, {0x10, 0x20, 0x30, 0x80, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
   std::string rgb = png(4, false, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC});
   std::vector<lnx::Picture> images = lnx::decodeIcoImages(ico({{4, rgb}, {3, rgba}, {2, dib}}));

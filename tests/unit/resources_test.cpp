@@ -207,39 +207,35 @@ TEST(IconResource, TheSmallBitmapsAreTransparentRoundTheDialAndMaskedThere) {
   }
 }
 
-TEST(BitmapResource, Is224By200BottomUp32BitWithUnusedFourthByte) {
-  const Bytes bmp = ReadResource("bitmap0.bmp");
-  const std::size_t pixels = 224u * 200u * 4u;
-  ASSERT_EQ(bmp.size(), 14u + 40u + pixels);  // what windres keeps is 40 + 179200
-  EXPECT_EQ(Tag(bmp, 0).substr(0, 2), "BM");
-  EXPECT_EQ(U32(bmp, 2), bmp.size());
-  ASSERT_EQ(U32(bmp, 10), 54u);
-  EXPECT_EQ(U32(bmp, 14), 40u);
-  EXPECT_EQ(I32(bmp, 18), 224);
-  EXPECT_EQ(I32(bmp, 22), 200);  // positive: bottom-up
-  EXPECT_EQ(U16(bmp, 26), 1u);
-  EXPECT_EQ(U16(bmp, 28), 32u);
-  EXPECT_EQ(U32(bmp, 30), 0u);  // BI_RGB
-  EXPECT_EQ(U32(bmp, 46), 0u);  // no colour table
-
-  int greenish = 0, blueish = 0;
-  for (std::size_t at = 54; at < bmp.size(); at += 4) {
-    ASSERT_EQ(bmp[at + 3], 0) << "pixel " << (at - 54) / 4;
-    const int b = bmp[at], g = bmp[at + 1], r = bmp[at + 2];
-    greenish += g > r + 60 && g > b + 40;
-    blueish += b > r + 60 && b > g + 15;
+TEST(PictureResource, IsA224By200RgbPngWithNothingThatRecoloursIt) {
+  const Bytes png = ReadResource("bitmap0.png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(Tag(png, 0), "\x89PNG");
+  auto be = [&](std::size_t at) {
+    return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 |
+           png[at + 3];
+  };
+  EXPECT_EQ(Tag(png, 12), "IHDR");
+  EXPECT_EQ(be(16), 224u);
+  EXPECT_EQ(be(20), 200u);
+  EXPECT_EQ(png[24], 8);  // bits per channel
+  EXPECT_EQ(png[25], 2);  // RGB: opaque
+  EXPECT_EQ(png[28], 0);  // not interlaced
+  // Only the picture itself: a gamma or colour profile chunk would let a
+  // decoder change its colours, so both systems show the same pixels.
+  std::vector<std::string> chunks;
+  std::size_t at = 8;
+  while (at + 12 <= png.size()) {
+    chunks.push_back(Tag(png, at + 4));
+    at += 12 + be(at);
   }
-  // light grey background in the corners; the green LED and the blue resistor present
-  for (std::size_t corner : {0u, 223u, 199u * 224u, 199u * 224u + 223u}) {
-    const std::size_t at = 54 + corner * 4;
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_GE(bmp[at + k], 160) << "corner pixel " << corner;
-      EXPECT_LE(bmp[at + k], 240) << "corner pixel " << corner;
-    }
-    EXPECT_LE(std::abs(bmp[at] - bmp[at + 2]), 16) << "corner pixel " << corner << " is not grey";
-  }
-  EXPECT_GE(greenish, 500);
-  EXPECT_GE(blueish, 200);
+  EXPECT_EQ(at, png.size()) << "the chunks end with the file";
+  ASSERT_GE(chunks.size(), 3u);
+  EXPECT_EQ(chunks.front(), "IHDR");
+  EXPECT_EQ(chunks.back(), "IEND");
+  for (std::size_t i = 1; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i], "IDAT");
+  // Kept small: the uncompressed bitmap was 179,254 bytes.
+  EXPECT_LT(png.size(), 60000u);
 }
 
 // The help text as each program reads it: the Windows one, and the native
@@ -483,7 +479,6 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
   const std::vector<ResEntry> entries = ParseRes(ReadFile(out));
   std::remove(out.c_str());
 
-  const Bytes bmp = ReadResource("bitmap0.bmp");
   const Bytes ico = ReadResource("icon0.ico");
   const std::vector<IconEntry> icons = IconDirectory(ico);
   struct Expected {
@@ -493,7 +488,7 @@ TEST(ResourceScript, CompilesToTheExpectedTable) {
   };
   const std::uint32_t russian = 0x0419;
   std::vector<Expected> expected = {
-      {"#2", "BITMAP0", russian, Bytes(bmp.begin() + 14, bmp.end())},  // without the file header
+      {"#100", "BITMAP0", russian, ReadResource("bitmap0.png")},
       {"#14", "ICON0", russian, {}},  // checked below
       {"#24", "#1", 0, ReadResource("manifest.xml")},
       {"#100", "STR1", russian, ReadResource("str1.txt")},
