@@ -106,12 +106,12 @@ void GaugePicture::drawBackground() {
     surface_.text(int(std::lround(p.x - t.width / 2.0)), int(std::lround(p.y)), number, s_.font,
                   kDrawScale, s_.numberColor, s_.face);
   }
-  background_ = surface_.readPixels();
+  background_ = packRuns(surface_.readPixels());
 }
 
 void GaugePicture::show(int value) {
   const double k = k_;
-  surface_.writePixels(background_);
+  surface_.writePixels(unpackRuns(background_));
   const double v = scale_.needleAt(value);
   surface_.line(g_.pivot, g_.pointAt(v, g_.radius), int(std::lround(s_.needleWidth * k)),
                 s_.needleColor);

@@ -111,7 +111,7 @@ class GaugePicture {
   Surface& surface_;
   double k_;  // drawing pixels per logical pixel
   el::DialGeometry g_;
-  std::vector<uint32_t> background_;
+  std::vector<uint32_t> background_;  // as runs (packRuns)
   std::vector<uint32_t> pixels_;
 };
 

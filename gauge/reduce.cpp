@@ -32,4 +32,26 @@ std::vector<uint32_t> reduce4x4(const std::vector<uint32_t>& pixels, int width, 
   return out;
 }
 
+std::vector<uint32_t> packRuns(const std::vector<uint32_t>& pixels) {
+  std::vector<uint32_t> runs;
+  for (size_t i = 0; i < pixels.size();) {
+    size_t j = i + 1;
+    while (j < pixels.size() && pixels[j] == pixels[i] && j - i < UINT32_MAX) ++j;
+    runs.push_back(uint32_t(j - i));
+    runs.push_back(pixels[i]);
+    i = j;
+  }
+  runs.shrink_to_fit();
+  return runs;
+}
+
+std::vector<uint32_t> unpackRuns(const std::vector<uint32_t>& runs) {
+  size_t total = 0;
+  for (size_t i = 0; i + 1 < runs.size(); i += 2) total += runs[i];
+  std::vector<uint32_t> pixels;
+  pixels.reserve(total);
+  for (size_t i = 0; i + 1 < runs.size(); i += 2) pixels.insert(pixels.end(), runs[i], runs[i + 1]);
+  return pixels;
+}
+
 }  // namespace el

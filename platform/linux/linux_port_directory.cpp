@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/ascii.h"
 #include "platform/text1251.h"
@@ -40,9 +40,13 @@ bool isPresent(const DeviceRoots& roots, const std::string& name) {
   if (name.compare(0, 4, "ttyS") != 0) return true;
   std::string sys = roots.sysTty + "/" + name;
   if (stat((sys + "/device").c_str(), &st) != 0) return false;
-  std::ifstream type(sys + "/type");
+  // Read with C's stdio: a C++ stream would set up the whole locale
+  // machinery at start-up for one number (about 0.5 MB of memory).
+  FILE* type = std::fopen((sys + "/type").c_str(), "r");
   int t = -1;
-  return !(type >> t) || t != 0;
+  bool read = type && std::fscanf(type, "%d", &t) == 1;
+  if (type) std::fclose(type);
+  return !read || t != 0;
 }
 
 }  // namespace

@@ -264,6 +264,22 @@ TEST(Reduce4x4, EachPixelIsTheRoundedMeanOfItsBlock) {
   EXPECT_EQ(el::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x00F000}));
 }
 
+TEST(Runs, KeepEveryPixelExactlyAndFlatColourInLittleRoom) {
+  const std::vector<std::vector<uint32_t>> pictures = {
+      {},
+      {0x123456},
+      {0, 0, 0, 0x00FFFFFF, 0x00FFFFFF, 0},  // runs at both ends and in the middle
+      {1, 2, 3, 4, 5},                       // no two alike
+  };
+  for (const auto& p : pictures) EXPECT_EQ(el::unpackRuns(el::packRuns(p)), p);
+  // A face of one colour with a line across each row: three runs a row.
+  std::vector<uint32_t> face(552 * 396, 0xC0C0C0);
+  for (size_t y = 0; y < 396; ++y) face[y * 552 + y] = 0;
+  const std::vector<uint32_t> runs = el::packRuns(face);
+  EXPECT_EQ(el::unpackRuns(runs), face);
+  EXPECT_LE(runs.size(), 396u * 3 * 2);
+}
+
 // ---------------------------------------------------------------- the gauge
 
 namespace {
