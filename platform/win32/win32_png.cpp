@@ -24,17 +24,11 @@ struct Ole32 {
 };
 
 const Ole32& ole32() {
-  static Ole32 o;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    if (HMODULE m = LoadLibraryW(L"ole32.dll")) {
-      findFunction(m, "CoInitializeEx", o.initialize);
-      findFunction(m, "CoUninitialize", o.uninitialize);
-      findFunction(m, "CoCreateInstance", o.create);
-    }
-  }
-  return o;
+  return loadOnce<Ole32>(L"ole32.dll", [](HMODULE m, Ole32& o) {
+    findFunction(m, "CoInitializeEx", o.initialize);
+    findFunction(m, "CoUninitialize", o.uninitialize);
+    findFunction(m, "CoCreateInstance", o.create);
+  });
 }
 
 // Releases a COM object when it goes out of scope.

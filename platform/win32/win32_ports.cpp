@@ -47,19 +47,13 @@ struct SetupApi {
 };
 
 const SetupApi& setupApi() {
-  static SetupApi api;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    if (HMODULE m = LoadLibraryW(L"setupapi.dll")) {
-      findFunction(m, "SetupDiGetClassDevsW", api.getClassDevs);
-      findFunction(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
-      findFunction(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
-      findFunction(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
-      findFunction(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
-    }
-  }
-  return api;
+  return loadOnce<SetupApi>(L"setupapi.dll", [](HMODULE m, SetupApi& api) {
+    findFunction(m, "SetupDiGetClassDevsW", api.getClassDevs);
+    findFunction(m, "SetupDiEnumDeviceInfo", api.enumDeviceInfo);
+    findFunction(m, "SetupDiGetDeviceRegistryPropertyW", api.getProperty);
+    findFunction(m, "SetupDiOpenDevRegKey", api.openDevRegKey);
+    findFunction(m, "SetupDiDestroyDeviceInfoList", api.destroyList);
+  });
 }
 
 // A text property of one device; "" when it has none. A list (REG_MULTI_SZ)

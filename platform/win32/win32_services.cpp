@@ -23,19 +23,13 @@ struct Winmm {
 };
 
 const Winmm& winmm() {
-  static Winmm w;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    if (HMODULE m = LoadLibraryW(L"winmm.dll")) {
-      findFunction(m, "PlaySoundA", w.playSound);
-      findFunction(m, "sndPlaySoundA", w.sndPlaySound);
-      findFunction(m, "waveOutGetNumDevs", w.waveOutDevices);
-      findFunction(m, "timeBeginPeriod", w.beginPeriod);
-      findFunction(m, "timeEndPeriod", w.endPeriod);
-    }
-  }
-  return w;
+  return loadOnce<Winmm>(L"winmm.dll", [](HMODULE m, Winmm& w) {
+    findFunction(m, "PlaySoundA", w.playSound);
+    findFunction(m, "sndPlaySoundA", w.sndPlaySound);
+    findFunction(m, "waveOutGetNumDevs", w.waveOutDevices);
+    findFunction(m, "timeBeginPeriod", w.beginPeriod);
+    findFunction(m, "timeEndPeriod", w.endPeriod);
+  });
 }
 
 // Windows 10 1803 and later; earlier systems refuse the flag.
