@@ -34,7 +34,7 @@ void BM_Reduce4x4(benchmark::State& state) {
   std::vector<uint32_t> img(552 * 396);
   for (size_t i = 0; i < img.size(); ++i) img[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
   for (auto _ : state) {
-    auto out = el::reduce4x4(img, 552, 396);
+    auto out = el::reduce4x4(img.data(), 552, 396);
     benchmark::DoNotOptimize(out.data());
   }
 }

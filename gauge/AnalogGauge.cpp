@@ -106,19 +106,21 @@ void GaugePicture::drawBackground() {
     surface_.text(int(std::lround(p.x - t.width / 2.0)), int(std::lround(p.y)), number, s_.font,
                   kDrawScale, s_.numberColor, s_.face);
   }
-  background_ = packRuns(surface_.readPixels());
+  surface_.readPixelsInPlace(
+      [&](const uint32_t* pixels) { background_ = packRuns(pixels, size_t(sz.width) * sz.height); });
 }
 
 void GaugePicture::show(int value) {
   const double k = k_;
-  surface_.writePixels(unpackRuns(background_));
+  const Size sz = surface_.size();
+  surface_.writePixelsInPlace(
+      [&](uint32_t* pixels) { unpackRuns(background_, pixels, size_t(sz.width) * sz.height); });
   const double v = scale_.needleAt(value);
   surface_.line(g_.pivot, g_.pointAt(v, g_.radius), int(std::lround(s_.needleWidth * k)),
                 s_.needleColor);
   surface_.circle(g_.pivot, s_.pivotRadius * k, s_.pivotColor, Color::hex(0),
                   int(std::lround(kRimWidth * k / kDrawScale)));
-  const Size sz = surface_.size();
-  pixels_ = el::reduce4x4(surface_.readPixels(), sz.width, sz.height);
+  surface_.readPixelsInPlace([&](const uint32_t* pixels) { pixels_ = reduce4x4(pixels, sz.width, sz.height); });
 }
 
 AnalogGauge::AnalogGauge(Toolkit& ui, NativeWindow& parent, const AnalogGaugeSettings& s)

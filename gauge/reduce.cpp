@@ -4,7 +4,7 @@
 
 namespace el {
 
-std::vector<uint32_t> reduce4x4(const std::vector<uint32_t>& pixels, int width, int height) {
+std::vector<uint32_t> reduce4x4(const uint32_t* pixels, int width, int height) {
   const int ow = width / 4, oh = height / 4;
   std::vector<uint32_t> out(size_t(ow) * oh);
   // Red and blue are summed side by side in one word, green in another:
@@ -14,7 +14,7 @@ std::vector<uint32_t> reduce4x4(const std::vector<uint32_t>& pixels, int width, 
     std::fill(rb.begin(), rb.end(), 0);
     std::fill(g.begin(), g.end(), 0);
     for (int dy = 0; dy < 4; ++dy) {
-      const uint32_t* row = pixels.data() + size_t(oy * 4 + dy) * width;
+      const uint32_t* row = pixels + size_t(oy * 4 + dy) * width;
       for (int ox = 0; ox < ow; ++ox) {
         const uint32_t* p = row + ox * 4;
         rb[ox] += (p[0] & 0xFF00FF) + (p[1] & 0xFF00FF) + (p[2] & 0xFF00FF) + (p[3] & 0xFF00FF);
@@ -32,26 +32,27 @@ std::vector<uint32_t> reduce4x4(const std::vector<uint32_t>& pixels, int width, 
   return out;
 }
 
-std::vector<uint32_t> packRuns(const std::vector<uint32_t>& pixels) {
+std::vector<uint32_t> packRuns(const uint32_t* pixels, size_t count) {
   std::vector<uint32_t> runs;
-  for (size_t i = 0; i < pixels.size();) {
+  for (size_t i = 0; i < count;) {
+    const uint32_t colour = pixels[i] & 0xFFFFFF;
     size_t j = i + 1;
-    while (j < pixels.size() && pixels[j] == pixels[i] && j - i < UINT32_MAX) ++j;
+    while (j < count && (pixels[j] & 0xFFFFFF) == colour && j - i < UINT32_MAX) ++j;
     runs.push_back(uint32_t(j - i));
-    runs.push_back(pixels[i]);
+    runs.push_back(colour);
     i = j;
   }
   runs.shrink_to_fit();
   return runs;
 }
 
-std::vector<uint32_t> unpackRuns(const std::vector<uint32_t>& runs) {
-  size_t total = 0;
-  for (size_t i = 0; i + 1 < runs.size(); i += 2) total += runs[i];
-  std::vector<uint32_t> pixels;
-  pixels.reserve(total);
-  for (size_t i = 0; i + 1 < runs.size(); i += 2) pixels.insert(pixels.end(), runs[i], runs[i + 1]);
-  return pixels;
+void unpackRuns(const std::vector<uint32_t>& runs, uint32_t* out, size_t count) {
+  size_t at = 0;
+  for (size_t i = 0; i + 1 < runs.size() && at < count; i += 2) {
+    const size_t n = std::min<size_t>(runs[i], count - at);
+    std::fill(out + at, out + at + n, runs[i + 1]);
+    at += n;
+  }
 }
 
 }  // namespace el

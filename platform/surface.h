@@ -4,6 +4,7 @@
 // which the surface resolves. Pixels are 0x00RRGGBB, row by row from the top.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,18 @@ class Surface {
   virtual void text(int x, int y, const std::string& text, const Font& font, int scale, Color ink,
                     std::optional<Color> box) = 0;
 
-  virtual std::vector<uint32_t> readPixels() const = 0;
-  // A whole picture of size().width * size().height pixels.
-  virtual void writePixels(const std::vector<uint32_t>& pixels) = 0;
+  // The surface's own pixels, size().width * size().height of them, row by
+  // row from the top, handed to `read` or `write` in place: a picture goes
+  // in and out without a copy (fresh memory costs a page fault per 4 KB).
+  // Their fourth byte is undefined; the pointer is good only inside the call.
+  virtual void readPixelsInPlace(const std::function<void(const uint32_t* pixels)>& read) const = 0;
+  virtual void writePixelsInPlace(const std::function<void(uint32_t* pixels)>& write) = 0;
+
+  // A copy of the pixels, their fourth byte 0.
+  std::vector<uint32_t> readPixels() const;
+  // A whole picture of size().width * size().height pixels; any other size
+  // is ignored.
+  void writePixels(const std::vector<uint32_t>& pixels);
 };
 
 }  // namespace el

@@ -23,7 +23,8 @@ class CairoSurface : public el::Surface {
  public:
   CairoSurface(int w, int h, double scale) : w_(w), h_(h), scale_(scale) {
     image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) return;
+    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_stride(image_) != w * 4)
+      return;
     cr_ = cairo_create(image_);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);  // the GDI's alternate filling
@@ -90,25 +91,16 @@ class CairoSurface : public el::Surface {
     pango_cairo_show_layout(cr_, layout_);
   }
 
-  std::vector<uint32_t> readPixels() const override {
+  // An RGB24 image's rows are exactly its width apart (its stride is four
+  // bytes a pixel, already aligned), so its data is the picture as it is.
+  void readPixelsInPlace(const std::function<void(const uint32_t* pixels)>& read) const override {
     cairo_surface_flush(image_);
-    std::vector<uint32_t> out(size_t(w_) * h_);
-    const unsigned char* data = cairo_image_surface_get_data(image_);
-    int stride = cairo_image_surface_get_stride(image_);
-    for (int y = 0; y < h_; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-      for (int x = 0; x < w_; ++x) out[size_t(y) * w_ + x] = row[x] & 0xFFFFFF;
-    }
-    return out;
+    read(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image_)));
   }
 
-  void writePixels(const std::vector<uint32_t>& pixels) override {
-    if (pixels.size() != size_t(w_) * h_) return;
+  void writePixelsInPlace(const std::function<void(uint32_t* pixels)>& write) override {
     cairo_surface_flush(image_);
-    unsigned char* data = cairo_image_surface_get_data(image_);
-    int stride = cairo_image_surface_get_stride(image_);
-    for (int y = 0; y < h_; ++y)
-      std::memcpy(data + size_t(y) * stride, pixels.data() + size_t(y) * w_, size_t(w_) * 4);
+    write(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image_)));
     cairo_surface_mark_dirty(image_);
   }
 

@@ -25,7 +25,7 @@ class GdiSurface : public Surface {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down: row 0 first, as readPixels gives them
+    bi.bmiHeader.biHeight = -h;  // top-down: row 0 first, as the surface hands them out
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
@@ -130,17 +130,14 @@ class GdiSurface : public Surface {
       }
   }
 
-  std::vector<uint32_t> readPixels() const override {
+  void readPixelsInPlace(const std::function<void(const uint32_t* pixels)>& read) const override {
     GdiFlush();
-    std::vector<uint32_t> out(bits_, bits_ + size_t(w_) * h_);
-    for (uint32_t& p : out) p &= 0xFFFFFF;  // GDI leaves the fourth byte undefined
-    return out;
+    read(bits_);
   }
 
-  void writePixels(const std::vector<uint32_t>& pixels) override {
-    if (pixels.size() != size_t(w_) * h_) return;
+  void writePixelsInPlace(const std::function<void(uint32_t* pixels)>& write) override {
     GdiFlush();
-    std::memcpy(bits_, pixels.data(), pixels.size() * sizeof(uint32_t));
+    write(bits_);
   }
 
  private:

@@ -29,14 +29,14 @@ void FakeSurface::text(int x, int y, const std::string& t, const Font& f, int sc
   ops.push_back(op);
 }
 
-std::vector<uint32_t> FakeSurface::readPixels() const {
+void FakeSurface::readPixelsInPlace(const std::function<void(const uint32_t* pixels)>& read) const {
   ops.push_back(named("read"));
-  return pixels_;
+  read(pixels_.data());
 }
 
-void FakeSurface::writePixels(const std::vector<uint32_t>& px) {
+void FakeSurface::writePixelsInPlace(const std::function<void(uint32_t* pixels)>& write) {
   ops.push_back(named("write"));
-  pixels_ = px;
+  write(pixels_.data());
 }
 
 }  // namespace fake

@@ -55,8 +55,8 @@ class FakeSurface : public Surface {
   }
   void text(int x, int y, const std::string& t, const Font& f, int scale, Color ink,
             std::optional<Color> box) override;
-  std::vector<uint32_t> readPixels() const override;
-  void writePixels(const std::vector<uint32_t>& px) override;
+  void readPixelsInPlace(const std::function<void(const uint32_t* pixels)>& read) const override;
+  void writePixelsInPlace(const std::function<void(uint32_t* pixels)>& write) override;
 
   mutable std::vector<SurfaceOp> ops;  // reads are logged too
   double displayScale = 1;             // the factor its text is for

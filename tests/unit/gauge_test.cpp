@@ -253,31 +253,47 @@ TEST(Reduce4x4, EachPixelIsTheRoundedMeanOfItsBlock) {
       if (y >= 4 && x >= 4) p = 0xFFFFFF;
     }
   // 255 / 2 = 127.5 rounds to 128; 255 / 16 = 15.9 rounds to 16.
-  EXPECT_EQ(el::reduce4x4(img, 8, 8),
+  EXPECT_EQ(el::reduce4x4(img.data(), 8, 8),
+            (std::vector<uint32_t>{0x102030, 0x808080, 0x100000, 0xFFFFFF}));
+  // A surface's fourth byte is undefined: it is not read.
+  for (uint32_t& p : img) p |= 0xFF000000;
+  EXPECT_EQ(el::reduce4x4(img.data(), 8, 8),
             (std::vector<uint32_t>{0x102030, 0x808080, 0x100000, 0xFFFFFF}));
 
   std::vector<uint32_t> blue(16, 0x0000FF);
   blue[5] = 0x0000F7;  // one lower blue: 4072 / 16 = 254.5 rounds up
-  EXPECT_EQ(el::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x0000FF}));
+  EXPECT_EQ(el::reduce4x4(blue.data(), 4, 4), (std::vector<uint32_t>{0x0000FF}));
   blue.assign(16, 0x00F000);
   blue[0] = 0x00E800;  // 3832 / 16 = 239.5 rounds up
-  EXPECT_EQ(el::reduce4x4(blue, 4, 4), (std::vector<uint32_t>{0x00F000}));
+  EXPECT_EQ(el::reduce4x4(blue.data(), 4, 4), (std::vector<uint32_t>{0x00F000}));
 }
 
 TEST(Runs, KeepEveryPixelExactlyAndFlatColourInLittleRoom) {
+  auto roundTrip = [](const std::vector<uint32_t>& p) {
+    std::vector<uint32_t> out(p.size(), 0xDEAD);
+    el::unpackRuns(el::packRuns(p.data(), p.size()), out.data(), out.size());
+    return out;
+  };
   const std::vector<std::vector<uint32_t>> pictures = {
       {},
       {0x123456},
       {0, 0, 0, 0x00FFFFFF, 0x00FFFFFF, 0},  // runs at both ends and in the middle
       {1, 2, 3, 4, 5},                       // no two alike
   };
-  for (const auto& p : pictures) EXPECT_EQ(el::unpackRuns(el::packRuns(p)), p);
+  for (const auto& p : pictures) EXPECT_EQ(roundTrip(p), p);
+  // The fourth byte is not kept: pixels that differ only there are one run.
+  EXPECT_EQ(el::packRuns(std::vector<uint32_t>{0xFF123456, 0x00123456}.data(), 2),
+            (std::vector<uint32_t>{2, 0x123456}));
   // A face of one colour with a line across each row: three runs a row.
   std::vector<uint32_t> face(552 * 396, 0xC0C0C0);
   for (size_t y = 0; y < 396; ++y) face[y * 552 + y] = 0;
-  const std::vector<uint32_t> runs = el::packRuns(face);
-  EXPECT_EQ(el::unpackRuns(runs), face);
+  const std::vector<uint32_t> runs = el::packRuns(face.data(), face.size());
+  EXPECT_EQ(roundTrip(face), face);
   EXPECT_LE(runs.size(), 396u * 3 * 2);
+  // Never past the room it is given; what the runs do not cover stays.
+  std::vector<uint32_t> small(3, 7);
+  el::unpackRuns({5, 1}, small.data(), 2);
+  EXPECT_EQ(small, (std::vector<uint32_t>{1, 1, 7}));
 }
 
 // ---------------------------------------------------------------- the gauge
