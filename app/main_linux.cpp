@@ -1,6 +1,4 @@
 // Linux entry point: builds the GTK platform and runs the program.
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 
@@ -78,8 +76,5 @@ int main(int argc, char** argv) {
   el::traceMark("ports and device monitor");
   el::Platform platform{ui,    clock, resources,     *portList,
                         sound, *port, *descriptions, *devices};
-  // Start-up leaves free room in the heap (the style sheet's parse, the
-  // gauge's drawing copies): given back once the window has painted.
-  ui.whenIdle([] { malloc_trim(0); });
   return app::runProgram(platform, commandLine(argc, argv), lnx::showMessage);
 }

@@ -4,7 +4,6 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/linux/linux_canvas.h"
 #include "platform/linux/linux_fonts.h"

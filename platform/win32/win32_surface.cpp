@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/scale.h"
