@@ -1,5 +1,5 @@
 // Checks the committed resource files: the loaders read them blindly (texts up
-// to the first NUL, wave images straight into the sound API, bitmaps and icons
+// to the first NUL, wave images straight into the sound API, the picture and icons
 // by their headers), so a malformed file fails silently at run time.
 
 #include <gtest/gtest.h>
