@@ -41,7 +41,7 @@ bool isPresent(const DeviceRoots& roots, const std::string& name) {
   std::string sys = roots.sysTty + "/" + name;
   if (stat((sys + "/device").c_str(), &st) != 0) return false;
   // Read with C's stdio: a C++ stream would set up the whole locale
-  // machinery at start-up for one number (about 0.5 MB of memory).
+  // machinery at start-up for one number (about 0.2 MB of memory).
   FILE* type = std::fopen((sys + "/type").c_str(), "r");
   int t = -1;
   bool read = type && std::fscanf(type, "%d", &t) == 1;

@@ -11,6 +11,7 @@
 #include "platform/win32/win32_canvas.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_png.h"
+#include "platform/win32/win32_services.h"
 #include "platform/win32/win32_text.h"
 #include "platform/trace.h"
 
@@ -237,9 +238,8 @@ std::unique_ptr<el::NativeWindow> Toolkit::createPaintBox(el::NativeWindow& pare
 
 std::unique_ptr<el::Bitmap> Toolkit::loadBitmap(const std::string& name) {
   // A picture is a PNG file among the program's data resources.
-  HRSRC info = FindResourceW(instance_, wide1251(name).c_str(), MAKEINTRESOURCEW(el::kResourceTypeData));
-  HGLOBAL data = info ? LoadResource(instance_, info) : nullptr;
-  HBITMAP h = data ? decodePng(LockResource(data), SizeofResource(instance_, info)) : nullptr;
+  auto file = ModuleResources().find(name, el::kResourceTypeData);
+  HBITMAP h = file ? decodePng(file->data(), file->size()) : nullptr;
   if (!h) return nullptr;
   return std::make_unique<GdiBitmap>(h);
 }
